@@ -1,0 +1,81 @@
+// Where an object is: local position (x, y, z), rotation about z in degrees and local scale,
+// relative to an optional parent, with ordered children. World values are derived lazily and cached.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Object;
+
+class Transform {
+public:
+    explicit Transform(Object* owner) : owner_(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    Object& object() const { return *owner_; }
+
+    Vec3 localPosition() const { return localPosition_; }
+    void setLocalPosition(Vec3 p);
+    float localRotation() const { return localRotation_; }  // degrees about z
+    void setLocalRotation(float degrees);
+    Vec3 localScale() const { return localScale_; }
+    void setLocalScale(Vec3 s);
+
+    Vec3 position() const;  // world
+    void setPosition(Vec3 world);
+    float rotation() const;  // world, degrees about z
+    void setRotation(float degrees);
+    Vec3 lossyScale() const;  // the world scale, ignoring shear
+
+    // World <-> local for points.
+    Vec3 transformPoint(Vec3 local) const;
+    Vec3 inverseTransformPoint(Vec3 world) const;
+
+    // The cached local-to-world affine map: world.xy = (a*x + c*y + tx, b*x + d*y + ty), world.z = z*zs + tz.
+    struct Affine {
+        float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0, zs = 1, tz = 0;
+    };
+    const Affine& localToWorld() const;
+
+    Transform* parent() const { return parent_; }
+    // Re-parents; with worldPositionStays the world position, rotation and scale are kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    Transform* child(int index) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    // First direct child with that name, or nullptr. A "/" path looks further down, child by child.
+    Transform* find(std::string_view name) const;
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    bool isChildOf(const Transform* ancestor) const;
+
+    // Rises whenever this transform's world placement may have changed (its own or an ancestor's
+    // move), so indexes such as the physics grid can tell cheaply what to refresh.
+    uint32_t changeCount() const { return changeCount_; }
+
+private:
+    friend class Object;
+    friend class World;
+    void markDirty();
+    void detachFromParent();
+
+    Object* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    float localRotation_ = 0;
+    Vec3 localScale_{1, 1, 1};
+    mutable Affine world_{};
+    mutable bool dirty_ = false;
+    uint32_t changeCount_ = 0;
+};
+
+}  // namespace engine

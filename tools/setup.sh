@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Installs what the project needs on Debian 12 and builds it.
+#   tools/setup.sh            install packages, configure and build (release) into build/
+#   tools/setup.sh --test     the same for the test build (sanitizers) into build-test/, then run every test
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+cd "$here"
+
+mode=play
+case "${1:-}" in
+  --test) mode=test ;;
+  --deps) mode=deps ;;
+  "") ;;
+  *) echo "usage: tools/setup.sh [--test|--deps]" >&2; exit 2 ;;
+esac
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+mapfile -t wanted < <(grep -vE '^\s*(#|$)' tools/packages.txt)
+missing=()
+for p in "${wanted[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "setup: installing ${missing[*]}" >&2
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+[ "$mode" = deps ] && exit 0
+
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ "$mode" = test ]; then
+  cmake --preset test >/dev/null
+  cmake --build --preset test -j "$jobs"
+  ctest --preset test -j "$jobs"
+else
+  cmake --preset release >/dev/null
+  cmake --build --preset release -j "$jobs"
+fi
