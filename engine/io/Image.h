@@ -1,0 +1,32 @@
+// Decoded pictures in memory: 8-bit RGBA, rows from the top. Decoding and PNG writing go through
+// stb; a picture that cannot be decoded comes back empty with the reason.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;  // width * height * 4 bytes, first row at the top
+
+    bool empty() const { return width <= 0 || height <= 0; }
+    uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+    const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
+
+    // PNG (or any format stb reads) from bytes; empty with `error` set on failure.
+    static Image decode(const uint8_t* data, size_t size, std::string* error = nullptr);
+    static Image decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
+        return decode(bytes.data(), bytes.size(), error);
+    }
+    static Image load(const std::string& path, std::string* error = nullptr);
+    // Writes a PNG; false on failure.
+    bool savePng(const std::string& path) const;
+    std::vector<uint8_t> encodePng() const;
+};
+
+}  // namespace engine
