@@ -1,0 +1,2 @@
+#include "registry.hpp"
+namespace art { void addSounds(Registry&) {} }

@@ -1,0 +1,22 @@
+// Encoders for the shipped formats and the all-or-nothing file writer.
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "canvas.hpp"
+#include "pack.hpp"
+
+namespace art {
+
+using Bytes = std::vector<std::uint8_t>;
+
+Bytes encodePng(const Image& img);
+Bytes encodeWav(const std::vector<float>& samples, int rate);
+Bytes encodeSheetXml(const Packing& p, const std::string& imageName);
+
+// Writes to a temporary file beside `path` and renames it over `path`, so a reader sees the old
+// file or the new one, never half of one. Returns false when the content was already there.
+bool writeFileAtomic(const std::string& path, const Bytes& data);
+
+}  // namespace art
