@@ -83,6 +83,7 @@ void WaitSeconds::await_suspend(Routine::Handle h) const {
 void WaitUntil::await_suspend(Routine::Handle h) {
     auto& p = h.promise();
     p.wait = WaitKind::Until;
+    // Moved out, so that the awaiter left behind holds nothing (see the caveat in Routine.h).
     p.until = std::move(predicate);
     p.waitFrame = p.runner ? p.runner->frame() : 0;
 }

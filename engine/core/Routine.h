@@ -16,6 +16,13 @@
 //   EndOfFrame: after drawing, at the very end of the frame.
 // WaitSeconds ends on the first frame whose clock has reached the wake time (start + seconds),
 // compared with a tolerance of 1 ns so that 45 steps of 1/60 s count as 0.75 s.
+//
+// Compiler caveat (gcc 12): a temporary inside a co_await expression can be destroyed twice. The
+// awaiters here leave themselves empty before that happens, and lambdas capturing by reference or
+// plain pointers are harmless; a lambda that captures a shared_ptr or a string by value must be
+// named before the co_await:
+//   auto loaded = [op] { return op->done; };
+//   co_await WaitUntil{loaded};
 #pragma once
 
 #include <coroutine>
@@ -132,8 +139,16 @@ struct WaitSeconds {
 // Resumes on the first frame (checked after the updates) on which the predicate holds;
 // a predicate that already holds lets the routine go on without waiting.
 struct WaitUntil {
+    // A constructor, not an aggregate: gcc 12 mishandles aggregate awaiters with members that have
+    // destructors.
+    template <class F>
+    explicit WaitUntil(F&& f) : predicate(std::forward<F>(f)) {}
     std::function<bool()> predicate;
-    bool await_ready() const { return predicate && predicate(); }
+    bool await_ready() {
+        if (!predicate || !predicate()) return false;
+        predicate = nullptr;  // leave the awaiter empty (see the caveat above)
+        return true;
+    }
     void await_suspend(Routine::Handle h);
     void await_resume() const noexcept {}
 };

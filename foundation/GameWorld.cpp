@@ -1,0 +1,22 @@
+#include "foundation/GameWorld.h"
+
+#include "engine/core/Settings.h"
+
+namespace {
+engine::World* g_world = nullptr;
+engine::SettingsStore* g_settings = nullptr;
+}  // namespace
+
+namespace GameWorld {
+
+engine::World* current() { return g_world; }
+void set(engine::World* world) { g_world = world; }
+
+engine::SettingsStore& settings() {
+    static engine::SettingsStore memoryOnly;
+    return g_settings ? *g_settings : memoryOnly;
+}
+
+void setSettings(engine::SettingsStore* store) { g_settings = store; }
+
+}  // namespace GameWorld

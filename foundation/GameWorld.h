@@ -1,0 +1,16 @@
+// The world the game runs in. Class-wide Instance accessors that create their object on first use
+// need a world to create it in; the program (or a test) names it here once.
+#pragma once
+
+namespace engine {
+class World;
+class SettingsStore;
+}  // namespace engine
+
+namespace GameWorld {
+engine::World* current();
+void set(engine::World* world);
+// The player's stored settings; an in-memory store until the program names a file-backed one.
+engine::SettingsStore& settings();
+void setSettings(engine::SettingsStore* store);
+}  // namespace GameWorld
