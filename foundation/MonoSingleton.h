@@ -30,12 +30,14 @@ inline std::string DottedTypeName(const std::type_info& type) {
 template <class T>
 class MonoSingleton : public engine::Component {
 public:
+    // None once the world has begun to quit: services being torn down are not brought back.
     static T* Instance() {
         if (T* t = instance_.get()) {
             if (!t->world().quitting()) return t;
             instance_ = nullptr;
         }
         engine::World* world = GameWorld::current();
+        if (world && world->quitting()) return nullptr;
         if (!world) {
             engine::logError("MonoSingleton: no world to create " + detail::DottedTypeName(typeid(T)) + " in");
             return nullptr;
