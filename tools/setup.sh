@@ -1,17 +1,20 @@
 #!/usr/bin/env bash
 # Installs what the project needs on Debian 12 and builds it.
-#   tools/setup.sh            install packages, configure and build (release) into build/
-#   tools/setup.sh --test     the same for the test build (sanitizers) into build-test/, then run every test
+#   tools/setup.sh               install packages, configure and build (optimised) into build/
+#   tools/setup.sh --play [ARGS] the same, then play: in a window, or headless where there is no display
+#   tools/setup.sh --test        install, build the test build (sanitizers) into build-test/, run every test
+#   tools/setup.sh --deps        only install the packages
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
 
-mode=play
+mode=build
 case "${1:-}" in
   --test) mode=test ;;
   --deps) mode=deps ;;
+  --play) mode=play; shift ;;
   "") ;;
-  *) echo "usage: tools/setup.sh [--test|--deps]" >&2; exit 2 ;;
+  *) echo "usage: tools/setup.sh [--play [ARGS...]|--test|--deps]" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()
@@ -39,4 +42,13 @@ if [ "$mode" = test ]; then
 else
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$jobs"
+fi
+
+if [ "$mode" = play ]; then
+  args=("$@")
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " ${args[*]} " != *" --headless "* ]]; then
+    echo "setup: no display here; playing headless with the bot (add --screenshot FILE to see the end)" >&2
+    args=(--headless --bot "${args[@]}")
+  fi
+  exec "$here/build/suitstorm" "${args[@]}"
 fi

@@ -1,0 +1,102 @@
+#include "app/Options.h"
+
+#include <charconv>
+
+namespace {
+
+template <class T>
+bool parseNumber(const std::string& text, T& out) {
+    const char* b = text.data();
+    const char* e = b + text.size();
+    auto r = std::from_chars(b, e, out);
+    return r.ec == std::errc() && r.ptr == e;
+}
+
+}  // namespace
+
+const char* UsageText() {
+    return "usage: suitstorm [options]\n"
+           "  --help              show this text\n"
+           "  --headless          no window; a simulated clock of exactly 1/60 s per frame\n"
+           "  --frames N          stop after N frames\n"
+           "  --seed N            seed every random source (default 0)\n"
+           "  --data-dir DIR      keep settings and saved progress in DIR\n"
+           "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene\n"
+           "  --screenshot FILE   draw offscreen and write the last frame as a PNG\n"
+           "  --bot               a built-in bot steers the player's hero\n"
+           "  --report json       print one JSON line with the result when a match ends\n"
+           "  --ai-count N        number of computer heroes in a match (0 to 3)\n"
+           "  --no-zone           play without the shrinking zone\n"
+           "  --verbose           log debug lines too\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](const char* what) -> const std::string* {
+            if (i + 1 >= args.size()) {
+                error = a + " needs " + what;
+                return nullptr;
+            }
+            return &args[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--headless") {
+            o.headless = true;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--no-zone") {
+            o.noZone = true;
+        } else if (a == "--verbose") {
+            o.verbose = true;
+        } else if (a == "--frames") {
+            auto v = value("a number of frames");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.frames) || o.frames < 0) {
+                error = "--frames needs a number of frames (0 or more), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--seed") {
+            auto v = value("a number");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.seed)) {
+                error = "--seed needs a whole number, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.seedGiven = true;
+        } else if (a == "--ai-count") {
+            auto v = value("a number from 0 to 3");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.aiCount) || o.aiCount < 0 || o.aiCount > 3) {
+                error = "--ai-count needs a number from 0 to 3, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--data-dir") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.dataDir = *v;
+        } else if (a == "--scene") {
+            auto v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
+        } else if (a == "--screenshot") {
+            auto v = value("a file name");
+            if (!v) return std::nullopt;
+            o.screenshot = *v;
+        } else if (a == "--report") {
+            auto v = value("a format");
+            if (!v) return std::nullopt;
+            if (*v != "json") {
+                error = "--report knows only \"json\", not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.report = *v;
+        } else {
+            error = "unknown option \"" + a + "\"";
+            return std::nullopt;
+        }
+    }
+    return o;
+}

@@ -1,0 +1,27 @@
+// The program's command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct Options {
+    bool help = false;
+    bool headless = false;
+    int frames = -1;  // -1: until the game ends by itself
+    uint64_t seed = 0;
+    bool seedGiven = false;
+    std::string dataDir;
+    std::string scene;
+    std::string screenshot;
+    bool bot = false;
+    std::string report;  // "" or "json"
+    int aiCount = -1;    // -1: the scene's own
+    bool noZone = false;
+    bool verbose = false;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error` to a line naming it.
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+const char* UsageText();

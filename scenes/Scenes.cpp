@@ -1,0 +1,8 @@
+#include "scenes/Scenes.h"
+
+#include "engine/core/World.h"
+
+void RegisterScenes(engine::World& world) {
+    // The launch scene is empty until the screens exist.
+    world.registerScene("LaunchScene", 0, [](engine::World& w, engine::Scene&) { w.createObject("Main Camera"); });
+}
