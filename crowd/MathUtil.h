@@ -27,4 +27,9 @@ struct MathUtil {
     }
 
     // --- geometry (rectangles and segments) ---
+    // Normalises a rectangle in place: a negative width (height) moves x (y) by it and turns positive.
+    static void FlipNegative(engine::Rect& r);
+    // Whether two rectangles overlap, normalising both in place first; touching edges do not
+    // overlap.
+    static bool Intersect(engine::Rect& a, engine::Rect& b);
 };
