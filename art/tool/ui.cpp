@@ -202,8 +202,8 @@ Image headline(const Params& p, const Context& ctx) {
   std::string text = p.str("text", "");
   Color c = colorParam(p, "color", "#ffb300");
   std::string deco = p.str("deco", "stars");
-  Image img(960, 300);
-  Pen pen{&img};
+  Image img(960, 330);
+  Pen pen{&img, {0, 0}, 1, false, 0, {0, 30}};
   if (deco == "stars") {
     pen.rimmed(star({480, 120}, 140, 60, 12, -90), hex("#fff3a8"), 5);
     for (int i = 0; i < 2; ++i) pen.rimmed(star({i ? 810.0f : 150.0f, 70}, 40, 17, 5), hex("#ffd54a"), 4);
@@ -322,7 +322,7 @@ Image heroReveal(const Params& p, const Context&) {
   }
   pen.fill(circle({210, 210}, 200), radial({210, 210}, 200, withAlpha(t.light, 0.95f), withAlpha(t.light, 0)));
   pen.fill(unite(rays), radial({210, 210}, 205, hex("#fff3a8", 0.9f), hex("#fff3a8", 0)));
-  drawHero(Pen{&img, {75, 82}, 2.5f, false, 0, {210, 200}}, skin, HeroPose{});
+  drawHero(Pen{&img, {75, 82}, 2.3f, false, 0, {210, 222}}, skin, HeroPose{});
   return img;
 }
 
