@@ -17,8 +17,9 @@ public:
     std::vector<engine::Vec3> worldPath() const;
 
     // Even-odd crossing rule in the x-y plane. Products replace the usual division, so horizontal
-    // edges need no special case. A point exactly on the polygon's lower or left edges counts
-    // inside, on its upper or right edges outside. An empty polygon holds nothing.
+    // edges need no special case. Boundary points fall to one side by a fixed rule (on an
+    // axis-aligned box: lower and left edges inside, upper and right edges outside). An empty
+    // polygon holds nothing.
     static bool IsInPolygon(engine::Vec3 checkPoint, const std::vector<engine::Vec3>& polygonPoints);
 
     // The crossing point (z = 0) of segments A and B, ends included; the zero vector when they do
