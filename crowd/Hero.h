@@ -1,0 +1,74 @@
+// The leader of one crowd: owns its soldiers and creates them in rings, steers (by drag for the
+// player, automatically for the computer), keeps inside the map or the zone, mirrors to face its
+// way, animates its skin, and plays its own exits.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "crowd/GameObj.h"
+#include "engine/core/World.h"
+
+namespace engine {
+class SpriteRenderer;
+class Animator;
+class CircleCollider2D;
+}  // namespace engine
+
+class Soldier;
+
+class Hero : public GameObj {
+public:
+    std::string heroName = "King";
+    bool isAI = true;
+    engine::Transform* skin = nullptr;
+    engine::SpriteRenderer* flag = nullptr;
+    engine::Template _soldierTemplate;
+    std::string _soliderNo;
+    std::vector<engine::Ref<Soldier>> _soldiers;
+    engine::Vec3 _dir{0, -0.001f, 0};
+    engine::Vec3 _scale{1, 1, 1};
+    bool _isMoving = false;
+    engine::Vec3 _pos{};
+    engine::Animator* _skinAnimtor = nullptr;
+    int killedEnemyCount = 0;
+    std::vector<engine::Ref<Hero>> killedHeros;
+    int _checkedForceIdx = 0;
+    engine::Vec2 _mousePos{};
+    engine::Vec3 _vel{};
+    bool _isMouseDown = false;
+
+    const std::string& SoldierNO() const { return _soliderNo; }
+    int SoldierCount() const { return static_cast<int>(_soldiers.size()); }
+    engine::Vec3 Direction() const { return _dir; }
+    bool IsMoving() const { return _isMoving; }
+
+    void start() override;
+    void _Update() override;
+    void CreateSoldier(int count, const std::string& soldierNo);
+    Soldier* CreateOneSoldier(engine::Vec3 pos, bool calcFore);
+    void RemoveSoldier(Soldier* soldier);
+    bool SoldierCheckForce();
+    void PlayInHoleAnim(engine::Vec3 pos, float delay) override;
+    void PlayBeKilledAnim() override;
+    bool CheckSoldierIsAllDead();
+    void AllSoldierIsDead();
+
+    // Computer steering: moves by _aiMoveDir x moveSpeed x frame time and keeps the heading fresh.
+    void MoveAutoAI();
+
+    void CreateByCirlce(float radius, float r, float num, float per);
+    void MoveByMouse();
+    void HandleMouseDown();
+    void HandleMouseMove();
+    void HandleMouseUp();
+
+    engine::CircleCollider2D* Collider();
+
+protected:
+    bool IsHero() const override { return true; }
+
+private:
+    Soldier* MakeSoldierAt(float x, float y);
+    void PlayState(const char* state);
+};

@@ -1,0 +1,246 @@
+#include "crowd/Soldier.h"
+
+#include <cmath>
+
+#include "audio/AudioManager.h"
+#include "crowd/Hero.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/SpriteRenderer.h"
+#include "foundation/PoolManager.h"
+#include "match/GameSceneMgr.h"
+
+namespace {
+
+// Query results are reused across calls: the force step is the hottest loop of a match.
+std::vector<engine::CircleCollider2D*>& scratch() {
+    static std::vector<engine::CircleCollider2D*> v;
+    return v;
+}
+
+engine::Vec3 flat(engine::Vec3 v) { return {v.x, v.y, 0}; }
+
+}  // namespace
+
+float Soldier::CrowdFactor(int k) {
+    if (k <= 20) return 1.f;
+    if (k <= 50) return 20.f / k;
+    if (k <= 100) return 50.f / k;
+    if (k <= 200) return 120.f / k;
+    if (k <= 260) return 240.f / k;
+    if (k <= 310) return 300.f / k;
+    return 350.f / k;
+}
+
+DIR Soldier::DirForAngle(float a, DIR current) {
+    if (a > 67.5f && a < 112.5f) return DIR::Down;
+    if (a > 247.5f && a < 292.5f) return DIR::Up;
+    if (a < 67.5f) return DIR::RightUp;
+    if (a > 292.5f) return DIR::RightDown;
+    if (a > 112.5f && a < 180.f) return DIR::LeftUp;
+    if (a > 180.f && a < 247.5f) return DIR::LeftDown;
+    return current;
+}
+
+engine::CircleCollider2D* Soldier::Collider() { return object().getComponent<engine::CircleCollider2D>(); }
+
+void Soldier::setDir(DIR d) {
+    if (d == _dir) return;
+    _dir = d;
+    ChangeDir();
+}
+
+void Soldier::start() {
+    if (GameSceneMgr* mgr = GameSceneMgr::Instance) _layerMaks = mgr->CharacterLayer();
+    if (sr) _srTrans = &sr->transform();
+    _currLife = lifeVal;
+    Hero* h = hero.get();
+    moveSpeed = (h && !h->isAI) ? 212.f : 200.f;
+}
+
+void Soldier::CalcForce() {
+    if (isDead) return;
+    Hero* h = hero.get();
+    if (!h) return;
+    _sumForce = {};
+    auto& physics = world().service<engine::Physics2D>();
+    auto& results = scratch();
+    const engine::Vec3 pos = trans->position();
+    const std::string& myName = object().name();
+    engine::Object* self = &object();
+
+    // Separation from the own crowd (the own hero included).
+    float r = h->IsMoving() ? separationDistance * 0.9f : separationDistance;
+    physics.overlapCircleAll({pos.x, pos.y}, r, _layerMaks, results);
+    int n = 0;
+    engine::Vec3 separation{};
+    for (engine::CircleCollider2D* c : results) {
+        if (!c || &c->object() == self) continue;
+        if (c->object().name() != myName) continue;
+        ++n;
+        engine::Vec3 d = flat(pos - c->transform().position());
+        float len = d.magnitude();
+        if (len > 0.07f) separation += d.normalized() / len;
+    }
+    if (n > 0) {
+        float w = h->IsMoving() ? separationWeight * 0.7f : separationWeight;
+        _sumForce += separation * w * CrowdFactor(h->SoldierCount());
+    }
+
+    // Contact with the first live enemy soldier within reach.
+    physics.overlapCircleAll({pos.x, pos.y}, alignmentDistance, _layerMaks, results);
+    bool engaged = false;
+    for (engine::CircleCollider2D* c : results) {
+        if (engaged) break;
+        if (!c || &c->object() == self) continue;
+        if (c->object().name() == myName) continue;
+        Soldier* s = c->object().getComponent<Soldier>();
+        if (!s || s->isDead) continue;
+        if (engine::Vec3::distance(s->trans->position(), pos) < 0.8f) {
+            CheckEnemySoldier(s);
+            s->_sumForce *= 0.2f;
+            engaged = true;
+        }
+    }
+
+    // Attraction to the own hero.
+    _sumForce += (h->trans->position() - pos).normalized() * moveSpeed;
+
+    if (engaged) {
+        _sumForce *= 0.2f;
+        engine::Object* smoke = _smoke.get();
+        GameSceneMgr* mgr = GameSceneMgr::Instance;
+        if ((!smoke || !smoke->activeInHierarchy()) && mgr && PoolManager::Instance) {
+            if (engine::Transform* t = PoolManager::Instance->Get(mgr->smokeTemplate)) {
+                t->setLocalScale({1, 1, 1});
+                t->setPosition({pos.x, pos.y, 0.01f * pos.y});
+                _smoke = &t->object();
+            }
+            float roll = world().random("soldier").value();
+            if (AudioManager* audio = AudioManager::Instance())
+                audio->PlaySoundEffect(roll > 0.5f ? "Audio/fight1" : "Audio/fight2", 0.75f, 0, true);
+        }
+    }
+    _CalDir();
+}
+
+void Soldier::CheckEnemySoldier(Soldier* s) {
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    Hero* ha = hero.get();
+    Hero* hb = s->hero.get();
+    if (!mgr || !ha || !hb) return;
+    bool fA = _isForwardToHero, fB = s->_isForwardToHero;
+    int nA = ha->SoldierCount(), nB = hb->SoldierCount();
+    bool prevails = (fA == fB && nA > nB) || (fA && !fB);
+    bool yields = (fA == fB && nA < nB) || (!fA && fB);
+    if (prevails) {
+        if (s->_currLife <= 0) mgr->AddBattle(this, s);
+    } else if (yields) {
+        --_currLife;
+        if (_currLife <= 0) mgr->AddBattle(s, this);
+    }
+}
+
+void Soldier::_CalDir() {
+    Hero* h = hero.get();
+    if (!h) return;
+    float angle;
+    const engine::Vec3 hd = h->Direction();
+    if (h->IsMoving()) {
+        _isForwardToHero = engine::Vec2::dot(_sumForce.xy(), hd.xy()) + _sumForce.z * hd.z > 0;
+        angle = engine::Vec2::angle({1, 0}, {_sumForce.x, _sumForce.y});
+        if (_sumForce.y < 0) angle += 180.f;
+    } else {
+        engine::Vec3 p = h->trans->position() - trans->position();
+        _isForwardToHero = p.x * hd.x + p.y * hd.y + p.z * hd.z < 0;
+        if (hd.magnitude() > 0) {
+            angle = engine::Vec2::angle({1, 0}, {p.x, p.y});
+            if (p.y < 0) angle += 180.f;
+        } else {
+            angle = trans->position().y < h->trans->position().y ? 90.f : 270.f;
+        }
+    }
+    setDir(DirForAngle(angle, _dir));
+}
+
+void Soldier::ChangeDir() {
+    if (!sr) return;
+    switch (_dir) {
+        case DIR::None:
+        case DIR::Down: sr->setSprite(frontSprite); break;
+        case DIR::Up: sr->setSprite(backSprite); break;
+        case DIR::LeftUp: sr->setSprite(leftUpSprite); break;
+        case DIR::RightUp: sr->setSprite(rightUpSprite); break;
+        case DIR::LeftDown: sr->setSprite(leftBottomSprite); break;
+        case DIR::RightDown: sr->setSprite(rightBottomSprite); break;
+    }
+}
+
+void Soldier::_Update() {
+    if (isDead) {
+        if (_srTrans) PlayMoveAnim();
+        return;
+    }
+    if (!_srTrans) return;
+    Hero* h = hero.get();
+    if (!h) return;
+    _velocity = (_velocity + _sumForce * 0.02f) * 0.02f;
+    const engine::Vec3 pos = trans->position();
+    const engine::Vec3 hp = h->trans->position();
+    float dist = engine::Vec2::distance(pos.xy(), hp.xy());
+    if (dist < 2 * separationDistance) {
+        float lim = moveSpeed * 0.0025f;
+        if (std::fabs(_velocity.x) > lim) _velocity.x *= 0.001f;
+        if (std::fabs(_velocity.y) > lim) _velocity.y *= 0.001f;
+    }
+    if (dist < 1 && !h->IsMoving()) {
+        engine::Vec3 u = (hp - pos).normalized() * 0.03f;
+        _velocity = {-u.y, u.x, 0};
+    }
+    TranslateByVec();
+}
+
+void Soldier::TranslateByVec() {
+    _CalDir();
+    trans->setPosition(trans->position() + _velocity);
+    PlayMoveAnim();
+}
+
+void Soldier::PlayMoveAnim() {
+    engine::Vec3 p = trans->position();
+    trans->setPosition({p.x, p.y, 0.01f * p.y});
+    ++_srRotateTick;
+    float a = std::sin(static_cast<float>(_srRotateTick) * _srRotateRate) * _srRotateZ;
+    if (_srTrans) {
+        _srTrans->setLocalRotation(_srTrans->localRotation() + a);
+        float s = 1.f + 0.07f * a;
+        _srTrans->setLocalScale({s, s, s});
+    }
+}
+
+void Soldier::PlayBeKilledAnim() {
+    isDead = true;
+    world().destroy(&object());
+}
+
+void Soldier::PlayInHoleAnim(engine::Vec3 pos, float delay) {
+    GameObj::PlayInHoleAnim(pos, delay);
+    if (delay > 0) {
+        _CalDir();
+        engine::World* w = &world();
+        engine::Ref<engine::Object> self(&object());
+        Soldier* me = this;
+        float speed = moveSpeed * world().deltaTime() * 0.5f;
+        w->tweens()
+            .move(*trans, pos, speed)
+            .speedBased()
+            .delay(delay + 0.3f)
+            .onUpdate([self, me] {
+                if (self) me->PlayMoveAnim();
+            })
+            .onComplete([w, self] {
+                if (engine::Object* o = self.get()) w->destroy(o);
+            });
+    }
+}
