@@ -253,7 +253,7 @@ void drawHero(const Pen& pen, int skin, const HeroPose& pose) {
   float by = -pose.bob;
   Color leg = hex("#34304a"), boot = hex("#4a2e1e");
 
-  p.fill(ellipse({75, 141}, 30, 6), Color{0.05f, 0.08f, 0.12f, 0.22f});
+  if (pose.shadow) p.fill(ellipse({75, 141}, 30, 6), Color{0.05f, 0.08f, 0.12f, 0.22f});
 
   auto legAt = [&](Vec2 hip, float swing) {
     Vec2 foot = polar(hip, swing, 24);

@@ -53,6 +53,7 @@ struct HeroPose {
   float armSwing = 0;   // degrees
   bool xEyes = false;   // knocked out
   bool surprised = false;
+  bool shadow = true;   // off when the figure is turned: the caller lays its own shadow
 };
 void drawHero(const Pen& pen, int skin, const HeroPose& pose);
 

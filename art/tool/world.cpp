@@ -70,6 +70,7 @@ Image hero(const Params& p, const Context&) {
     pen.rotate = turns[k];
     pen.move = {float(w) / 2, 100 * scale};
     pen.opacity = k == 4 ? 0.6f : 1.0f;
+    pose.shadow = false;  // it is over the pit
   } else if (anim == "fail") {
     // Beaten: knocked over, then dizzy on the ground.
     static const float tilt[4] = {-18, -50, -80, -80};
@@ -79,9 +80,14 @@ Image hero(const Params& p, const Context&) {
     pose.armSwing = 30;
     pen.about = {75, 138};
     pen.rotate = tilt[k];
-    static const float shiftX[4] = {8, 34, 52, 52};  // keeps the fallen body inside the frame
-    static const float shiftY[4] = {138, 130, 120, 120};
+    static const float shiftX[4] = {8, 38, 58, 58};  // keeps the fallen body inside the frame
+    static const float shiftY[4] = {138, 130, 122, 122};
     pen.move = {(75 + shiftX[k]) * scale, shiftY[k] * scale};
+    pen.scale = scale * (k == 0 ? 1.0f : 0.92f);
+    pose.shadow = false;
+    Pen ground{&img, {0, 0}, scale, false, 0, {0, 0}};
+    ground.fill(ellipse({75 + 10.0f * float(k), 141}, 30 + 14.0f * float(std::min(k, 2)), 6),
+                Color{0.05f, 0.08f, 0.12f, 0.22f});
     if (k >= 2) {
       Pen stars{&img, {0, 0}, scale, false, 0, {0, 0}};
       for (int i = 0; i < 3; ++i) {
