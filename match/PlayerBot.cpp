@@ -1,0 +1,77 @@
+#include "match/PlayerBot.h"
+
+#include <cmath>
+
+#include "crowd/Hero.h"
+#include "engine/core/Object.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "match/GameSceneMgr.h"
+
+namespace {
+constexpr float kStepPixels = 8.f;  // finger travel per frame: enough to reach full speed in a few frames
+}
+
+engine::Vec2 PlayerBot::WantedDirection() const {
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    if (!mgr || !mgr->Me()) return {};
+    Hero* me = mgr->Me();
+    engine::Vec2 p = me->trans->position().xy();
+    engine::Vec2 want{};
+    int mine = me->SoldierCount();
+    for (Hero* h : mgr->heroes()) {
+        if (h == me || h->isDead) continue;
+        engine::Vec2 d = h->trans->position().xy() - p;
+        float dist = std::max(d.magnitude(), 0.5f);
+        if (h->SoldierCount() < mine) {
+            want += d.normalized() * (2.f / dist);  // chase what we can beat
+        } else if (dist < 9.f) {
+            want -= d.normalized() * (6.f / dist);  // keep clear of what beats us
+        }
+    }
+    for (engine::Transform* card : mgr->_pais) {
+        if (!card || !card->object().activeInHierarchy()) continue;
+        engine::Vec2 d = card->position().xy() - p;
+        float dist = std::max(d.magnitude(), 0.5f);
+        want += d.normalized() * (3.f / dist);
+    }
+    for (engine::CircleCollider2D* hole : mgr->Holes()) {
+        if (!hole) continue;
+        engine::Vec2 d = hole->transform().position().xy() - p;
+        float dist = std::max(d.magnitude(), 0.3f);
+        if (dist < 4.f) want -= d.normalized() * (8.f / dist);
+    }
+    // Stay well inside the map, or the zone when it is closing.
+    float limit = GameSceneMgr::Circle > 0 ? GameSceneMgr::Circle * 0.8f : 14.f;
+    if (p.magnitude() > limit) want -= p.normalized() * 2.f;
+    if (want.magnitude() < 0.05f) want = (engine::Vec2{0, 0} - p) * 0.1f;  // drift to the middle
+    return want.normalized();
+}
+
+void PlayerBot::update() {
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    auto& input = world().service<engine::Input>();
+    if (!mgr || !mgr->IsStarted() || mgr->IsGameOver() || !mgr->Me() || mgr->Me()->isDead) {
+        if (pressed_) {
+            input.feedPointerUp(pointer_);
+            pressed_ = false;
+        }
+        return;
+    }
+    engine::Vec2 screen = input.screenSize();
+    if (screen.x <= 0 || screen.y <= 0) screen = {720, 1280};
+    if (!pressed_) {
+        pointer_ = screen * 0.5f;
+        input.feedPointerDown(pointer_);
+        pressed_ = true;
+        return;
+    }
+    pointer_ += WantedDirection() * kStepPixels;
+    // A finger that reaches the edge lifts and starts again from the middle.
+    if (pointer_.x < 20 || pointer_.y < 20 || pointer_.x > screen.x - 20 || pointer_.y > screen.y - 20) {
+        input.feedPointerUp(pointer_);
+        pressed_ = false;
+        return;
+    }
+    input.feedPointerMove(pointer_);
+}
