@@ -1,0 +1,106 @@
+// The sound output of a world: one OpenAL Soft device and context, the master volume, and the
+// bookkeeping of every sound source that plays through it.
+//
+// The device opens on first use (the first source that plays, or ensureDevice()). Which device is
+// chosen by Options::driver, or when that is empty by the ALSOFT_DRIVERS environment variable:
+//   ""      the environment's choice, else the real sound device
+//   "null"  a device that mixes and discards (tests, servers)
+//   "wave"  a device that records the whole mix into Options::waveFile (a WAV file)
+//   other   passed on to OpenAL Soft as a back-end name ("pulse", "alsa", ...)
+// If no device can be opened, one warning line is logged and the world runs silently: every call
+// stays valid, sources keep their playing state, nothing is heard.
+//
+// OpenAL Soft reads its configuration once per process, when the first device opens. A later world
+// asking for a different driver in the same process gets the first one (with a warning line).
+//
+// A source's playing state follows the world's clock, not the device: a non-looping clip reads
+// not playing once the frames since play() add up to its length. Headless runs, whose clock runs
+// faster than the wall, thus behave the same with any device, and the game's own bookkeeping never
+// depends on how fast the sound card drains.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioClip.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+class AudioSource;
+
+class Audio : public Service {
+public:
+    struct Options {
+        std::string driver;    // "", "null", "wave" or an OpenAL Soft back-end name
+        std::string waveFile;  // for "wave": where the mix is recorded; empty: a file in the temp folder
+    };
+
+    explicit Audio(World& world);
+    Audio(World& world, Options options);
+    ~Audio() override;
+    Audio(const Audio&) = delete;
+    Audio& operator=(const Audio&) = delete;
+
+    // Changes the device choice; only before the device has opened (an error line otherwise).
+    void configure(Options options);
+    const Options& options() const { return options_; }
+
+    // Opens the device if that has not been tried yet; true when one is open.
+    bool ensureDevice();
+    bool hasDevice() const;
+    // The driver asked of OpenAL Soft ("null", "wave", ... or "" for its default) and the name of
+    // the opened device; empty while none is open.
+    const std::string& driver() const { return driverUsed_; }
+    const std::string& deviceName() const { return deviceName_; }
+    // For "wave": the file the mix goes to. It is complete once the device closes (the world ends).
+    const std::string& waveFile() const { return waveFileUsed_; }
+
+    // Scales all sound, 0 (silent) to 1; kept while no device is open and applied when it opens.
+    void setMasterVolume(float volume);
+    float masterVolume() const { return masterVolume_; }
+
+    // Device voices still sounding (they may outlast the world's clock in fast headless runs).
+    size_t devicePlayingCount();
+
+    void frameEnd() override;
+
+    // --- used by AudioSource ------------------------------------------------------------------
+    void attach(AudioSource* source);
+    void detach(AudioSource* source);
+    // An OpenAL source name (0 when silent) and the buffer holding a clip (0 when silent).
+    unsigned createVoice();
+    void destroyVoice(unsigned voice);
+    unsigned bufferFor(const AudioClipPtr& clip);
+    // Makes this world's context the current one before OpenAL calls (several worlds may live in
+    // one process); false when silent.
+    bool makeCurrent();
+
+private:
+    struct BufferEntry {
+        std::weak_ptr<AudioClip> clip;
+        unsigned buffer = 0;
+    };
+    struct Device;
+
+    void openDevice();
+    void closeDevice();
+    void pruneBuffers();
+
+    World& world_;
+    Options options_;
+    bool tried_ = false;
+    std::unique_ptr<Device> device_;
+    std::string driverUsed_;
+    std::string deviceName_;
+    std::string waveFileUsed_;
+    float masterVolume_ = 1.f;
+    std::vector<AudioSource*> sources_;
+    std::map<const AudioClip*, BufferEntry> buffers_;
+    bool voiceLimitLogged_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,209 @@
+// Sound clip decoding: a bounds-checked WAV reader of our own and OGG Vorbis through stb_vorbis.
+#include "engine/audio/AudioClip.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "engine/core/Log.h"
+
+// The implementation of stb_vorbis comes from the system's stb library.
+#define STB_VORBIS_HEADER_ONLY
+#include <stb/stb_vorbis.h>
+
+namespace engine {
+
+namespace {
+
+// Longest clip we accept: an hour of stereo at 48 kHz. A header that claims more is corrupt or
+// hostile, and the decoded sound would not fit in memory anyway.
+constexpr uint64_t kMaxSampleCount = 3600ull * 48000ull * 2ull;
+
+uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint32_t readU32(const uint8_t* p) {
+    return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) | (static_cast<uint32_t>(p[2]) << 16) |
+           (static_cast<uint32_t>(p[3]) << 24);
+}
+void writeU16(std::vector<uint8_t>& out, uint16_t v) {
+    out.push_back(static_cast<uint8_t>(v & 0xff));
+    out.push_back(static_cast<uint8_t>(v >> 8));
+}
+void writeU32(std::vector<uint8_t>& out, uint32_t v) {
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>((v >> (8 * i)) & 0xff));
+}
+
+std::shared_ptr<AudioClip> fail(std::string* error, const std::string& name, const std::string& why) {
+    std::string text = "audio: cannot decode \"" + name + "\": " + why;
+    if (error)
+        *error = text;
+    else
+        logError(text);
+    return nullptr;
+}
+
+int16_t floatToPcm(float f) {
+    if (!(f == f)) return 0;  // NaN
+    f = std::clamp(f, -1.f, 1.f);
+    return static_cast<int16_t>(std::lround(f * 32767.f));
+}
+
+bool startsWith(const uint8_t* data, size_t size, const char* magic) {
+    size_t n = std::strlen(magic);
+    return size >= n && std::memcmp(data, magic, n) == 0;
+}
+
+}  // namespace
+
+AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> interleaved)
+    : name_(std::move(name)), channels_(channels), frequency_(frequency), data_(std::move(interleaved)) {
+    if (channels_ < 1 || channels_ > 2 || frequency_ <= 0) {
+        logError("audio: clip \"" + name_ + "\" made with " + std::to_string(channels) + " channels at " +
+                 std::to_string(frequency) + " Hz; left empty");
+        channels_ = 1;
+        frequency_ = 44100;
+        data_.clear();
+    }
+    // A stereo clip holds whole frames only.
+    if (channels_ == 2 && data_.size() % 2) data_.pop_back();
+}
+
+float AudioClip::length() const {
+    return frequency_ > 0 ? static_cast<float>(static_cast<double>(samples()) / frequency_) : 0.f;
+}
+
+std::shared_ptr<AudioClip> AudioClip::decode(const uint8_t* data, size_t size, std::string name, std::string* error) {
+    if (!data || size == 0) return fail(error, name, "no data");
+    if (startsWith(data, size, "RIFF")) return decodeWav(data, size, std::move(name), error);
+    if (startsWith(data, size, "OggS")) return decodeOgg(data, size, std::move(name), error);
+    return fail(error, name, "neither a WAV nor an OGG file");
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeWav(const uint8_t* data, size_t size, std::string name, std::string* error) {
+    if (!data || size < 12 || !startsWith(data, size, "RIFF") || std::memcmp(data + 8, "WAVE", 4) != 0)
+        return fail(error, name, "not a RIFF WAVE file");
+
+    // Walk the chunks; the RIFF size field is not trusted (writers that stream often leave it wrong).
+    const uint8_t* fmt = nullptr;
+    uint32_t fmtSize = 0;
+    const uint8_t* pcm = nullptr;
+    uint32_t pcmSize = 0;
+    size_t pos = 12;
+    while (pos + 8 <= size) {
+        const uint8_t* chunk = data + pos;
+        uint32_t chunkSize = readU32(chunk + 4);
+        size_t body = pos + 8;
+        if (chunkSize > size - body) return fail(error, name, "truncated (a chunk runs past the end of the file)");
+        if (std::memcmp(chunk, "fmt ", 4) == 0) {
+            fmt = data + body;
+            fmtSize = chunkSize;
+        } else if (std::memcmp(chunk, "data", 4) == 0) {
+            pcm = data + body;
+            pcmSize = chunkSize;
+            if (fmt) break;
+        }
+        pos = body + chunkSize + (chunkSize & 1u);  // chunks are padded to even sizes
+    }
+    if (!fmt || fmtSize < 16) return fail(error, name, "no format chunk");
+    if (!pcm) return fail(error, name, "no data chunk");
+
+    uint16_t tag = readU16(fmt);
+    uint16_t channels = readU16(fmt + 2);
+    uint32_t rate = readU32(fmt + 4);
+    uint16_t blockAlign = readU16(fmt + 12);
+    uint16_t bits = readU16(fmt + 14);
+    constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
+    if (tag == kExtensible) {
+        // The sub-format GUID starts with the plain format tag.
+        if (fmtSize < 40) return fail(error, name, "extensible format chunk too short");
+        tag = readU16(fmt + 24);
+    }
+    if (channels < 1 || channels > 2)
+        return fail(error, name, std::to_string(channels) + " channels (only mono and stereo are played)");
+    if (rate < 1 || rate > 384000) return fail(error, name, "sample rate " + std::to_string(rate) + " Hz");
+    bool isPcm = tag == kPcm && (bits == 8 || bits == 16 || bits == 24 || bits == 32);
+    bool isFloat = tag == kFloat && bits == 32;
+    if (!isPcm && !isFloat)
+        return fail(error, name, "unsupported encoding (format " + std::to_string(tag) + ", " + std::to_string(bits) +
+                                     " bits)");
+    uint32_t bytesPerSample = bits / 8u;
+    if (blockAlign != bytesPerSample * channels) return fail(error, name, "inconsistent block size");
+    uint64_t count = pcmSize / bytesPerSample;
+    count -= count % channels;  // a trailing partial frame is dropped
+    if (count > kMaxSampleCount) return fail(error, name, "too long");
+
+    std::vector<int16_t> out(static_cast<size_t>(count));
+    for (size_t i = 0; i < out.size(); ++i) {
+        const uint8_t* s = pcm + i * bytesPerSample;
+        if (isFloat) {
+            float f;
+            std::memcpy(&f, s, 4);
+            out[i] = floatToPcm(f);
+        } else if (bits == 8) {
+            out[i] = static_cast<int16_t>((static_cast<int>(s[0]) - 128) * 256);
+        } else {
+            // Keep the top 16 bits of wider samples (little-endian, signed).
+            out[i] = static_cast<int16_t>(s[bytesPerSample - 2] | (s[bytesPerSample - 1] << 8));
+        }
+    }
+    return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(out));
+}
+
+std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size, std::string name, std::string* error) {
+    if (!data || size == 0) return fail(error, name, "no data");
+    if (size > static_cast<size_t>(INT_MAX)) return fail(error, name, "too large");
+    int vorbisError = 0;
+    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, nullptr);
+    if (!v) return fail(error, name, "not a readable OGG Vorbis stream (stb_vorbis error " + std::to_string(vorbisError) + ")");
+    stb_vorbis_info info = stb_vorbis_get_info(v);
+    int channels = info.channels;
+    int rate = static_cast<int>(info.sample_rate);
+    if (channels < 1 || rate < 1 || rate > 384000) {
+        stb_vorbis_close(v);
+        return fail(error, name, "bad stream header");
+    }
+    // Streams of more than two channels are folded down to stereo: OpenAL plays only mono and stereo
+    // without extensions.
+    int outChannels = std::min(channels, 2);
+    std::vector<int16_t> out;
+    std::vector<short> frame(static_cast<size_t>(4096) * outChannels);
+    for (;;) {
+        int got = stb_vorbis_get_samples_short_interleaved(v, outChannels, frame.data(), static_cast<int>(frame.size()));
+        if (got <= 0) break;
+        out.insert(out.end(), frame.begin(), frame.begin() + static_cast<ptrdiff_t>(got) * outChannels);
+        if (out.size() > kMaxSampleCount) {
+            stb_vorbis_close(v);
+            return fail(error, name, "too long");
+        }
+    }
+    int streamError = stb_vorbis_get_error(v);
+    stb_vorbis_close(v);
+    // A stream cut short ends with a decoding error; what was decoded before it is not a whole clip.
+    if (streamError != VORBIS__no_error && streamError != VORBIS_need_more_data)
+        return fail(error, name, "damaged stream (stb_vorbis error " + std::to_string(streamError) + ")");
+    if (out.empty()) return fail(error, name, "no sound in the stream");
+    return std::make_shared<AudioClip>(std::move(name), outChannels, rate, std::move(out));
+}
+
+std::vector<uint8_t> AudioClip::encodeWav() const {
+    std::vector<uint8_t> out;
+    uint32_t dataBytes = static_cast<uint32_t>(data_.size() * 2);
+    out.reserve(44 + dataBytes);
+    for (char c : std::string("RIFF")) out.push_back(static_cast<uint8_t>(c));
+    writeU32(out, 36 + dataBytes);
+    for (char c : std::string("WAVEfmt ")) out.push_back(static_cast<uint8_t>(c));
+    writeU32(out, 16);
+    writeU16(out, 1);
+    writeU16(out, static_cast<uint16_t>(channels_));
+    writeU32(out, static_cast<uint32_t>(frequency_));
+    writeU32(out, static_cast<uint32_t>(frequency_ * channels_ * 2));
+    writeU16(out, static_cast<uint16_t>(channels_ * 2));
+    writeU16(out, 16);
+    for (char c : std::string("data")) out.push_back(static_cast<uint8_t>(c));
+    writeU32(out, dataBytes);
+    for (int16_t s : data_) writeU16(out, static_cast<uint16_t>(s));
+    return out;
+}
+
+}  // namespace engine
