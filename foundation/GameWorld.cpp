@@ -19,4 +19,14 @@ engine::SettingsStore& settings() {
 
 void setSettings(engine::SettingsStore* store) { g_settings = store; }
 
+namespace {
+std::string& dataDirStorage() {
+    static std::string dir = "data";
+    return dir;
+}
+}  // namespace
+
+const std::string& dataDir() { return dataDirStorage(); }
+void setDataDir(std::string dir) { dataDirStorage() = std::move(dir); }
+
 }  // namespace GameWorld

@@ -2,6 +2,8 @@
 // need a world to create it in; the program (or a test) names it here once.
 #pragma once
 
+#include <string>
+
 namespace engine {
 class World;
 class SettingsStore;
@@ -13,4 +15,7 @@ void set(engine::World* world);
 // The player's stored settings; an in-memory store until the program names a file-backed one.
 engine::SettingsStore& settings();
 void setSettings(engine::SettingsStore* store);
+// The shipped read-only data folder (pictures, sounds, configuration).
+const std::string& dataDir();
+void setDataDir(std::string dir);
 }  // namespace GameWorld

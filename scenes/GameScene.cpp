@@ -1,0 +1,205 @@
+#include "scenes/GameScene.h"
+
+#include <string>
+
+#include "crowd/Hero.h"
+#include "crowd/Soldier.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SpriteRenderer.h"
+#include "foundation/PoolManager.h"
+#include "match/BattleSmoke.h"
+#include "match/Camera2DFollow.h"
+#include "match/GameSceneMgr.h"
+#include "match/PlayerBot.h"
+#include "scenes/SheetLoader.h"
+#include "screens/GameUICtr.h"
+
+namespace {
+
+using engine::Object;
+using engine::Vec3;
+using engine::World;
+
+// Where crowds start, the cards appear and the holes may open (world units; the map spans
+// -18.3 .. 18.3). The player starts at the bottom, the others around the middle.
+const Vec3 kHeroSpawns[] = {{0, -10, 0}, {-10, 6, 0}, {10, 6, 0}, {0, 12, 0}};
+const Vec3 kHoleSpots[] = {{-6, -3, 0}, {6, -3, 0}, {0, 4, 0}, {-9, 12, 0}, {9, 12, 0}, {-11, -12, 0}, {11, -12, 0}};
+
+engine::SpriteRenderer* addSprite(Object* o, engine::SpritePtr sprite, const char* layer, int order) {
+    auto* sr = o->addComponent<engine::SpriteRenderer>();
+    sr->setSprite(std::move(sprite));
+    sr->setSortingLayerName(layer);
+    sr->setSortingOrder(order);
+    return sr;
+}
+
+std::vector<engine::SpritePtr> frames(const engine::SpriteAtlas& atlas, const std::string& prefix, int n) {
+    std::vector<engine::SpritePtr> out;
+    for (int i = 0; i < n; ++i)
+        if (auto s = atlas.getSprite(prefix + std::to_string(i))) out.push_back(s);
+    return out;
+}
+
+int layerOf(World& w, const char* name) {
+    int l = w.service<engine::Physics2D>().nameToLayer(name);
+    return l < 0 ? 0 : l;
+}
+
+}  // namespace
+
+GameSceneOptions& CurrentGameSceneOptions() {
+    static GameSceneOptions options;
+    return options;
+}
+
+void RegisterGameTemplates(World& world) {
+    for (int skin = 1; skin <= 6; ++skin) {
+        world.registerTemplate("Game/Hero" + std::to_string(skin), [skin](World& w) {
+            auto heroes = LoadSheet("Game/heroes");
+            auto game = LoadSheet("Game/game");
+            std::string prefix = "hero" + std::to_string(skin) + "_";
+            Object* o = w.createObject("Hero" + std::to_string(skin));
+            o->setTag("Hero");
+            o->setLayer(layerOf(w, "hero"));
+            Hero* hero = o->addComponent<Hero>();
+            o->addComponent<engine::Rigidbody2D>();
+            o->addComponent<engine::CircleCollider2D>()->radius = 0.5f;
+
+            Object* skinObj = w.createObject("skin", &o->transform());
+            skinObj->transform().setLocalPosition({0, 0.35f, 0});
+            addSprite(skinObj, heroes->getSprite(prefix + "stand_0"), "Character", 1);
+            auto* anim = skinObj->addComponent<engine::Animator>();
+            anim->addState("stand", frames(*heroes, prefix + "stand_", 2), 4, true);
+            anim->addState("run", frames(*heroes, prefix + "run_", 4), 12, true);
+            anim->addState("dead", frames(*heroes, prefix + "dead_", 5), 10, false);
+            anim->addState("fail", frames(*heroes, prefix + "fail_", 4), 8, false);
+            anim->play("stand");
+            hero->skin = &skinObj->transform();
+
+            Object* flagObj = w.createObject("flag", &o->transform());
+            flagObj->transform().setLocalPosition({0.15f, 1.45f, 0});
+            hero->flag = addSprite(flagObj, game->getSprite("01"), "Character", 2);
+            return o;
+        });
+    }
+    for (int skin = 1; skin <= 4; ++skin) {
+        world.registerTemplate("Game/Soldier" + std::to_string(skin), [skin](World& w) {
+            auto sheet = LoadSheet("Game/soldiers");
+            std::string prefix = "soldier" + std::to_string(skin) + "_";
+            Object* o = w.createObject("Soldier" + std::to_string(skin));
+            o->setTag("Soldier");
+            o->setLayer(layerOf(w, "soldier"));
+            Soldier* s = o->addComponent<Soldier>();
+            o->addComponent<engine::CircleCollider2D>()->radius = 0.3f;
+            s->frontSprite = sheet->getSprite(prefix + "front");
+            s->backSprite = sheet->getSprite(prefix + "back");
+            s->leftUpSprite = sheet->getSprite(prefix + "leftup");
+            s->rightUpSprite = sheet->getSprite(prefix + "rightup");
+            s->leftBottomSprite = sheet->getSprite(prefix + "leftdown");
+            s->rightBottomSprite = sheet->getSprite(prefix + "rightdown");
+            Object* sr = w.createObject("sr", &o->transform());
+            sr->transform().setLocalPosition({0, 0.3f, 0});
+            s->sr = addSprite(sr, s->frontSprite, "Character", 0);
+            return o;
+        });
+    }
+    world.registerTemplate("Game/Smoke", [](World& w) {
+        auto game = LoadSheet("Game/game");
+        Object* o = w.createObject("Smoke");
+        addSprite(o, game->getSprite("smoke_0"), "Effect", 0);
+        auto* anim = o->addComponent<engine::Animator>();
+        anim->addState("puff", frames(*game, "smoke_", 5), 10, false);
+        anim->play("puff");
+        o->addComponent<BattleSmoke>();
+        return o;
+    });
+    world.registerTemplate("Game/Pai", [](World& w) {
+        auto game = LoadSheet("Game/game");
+        Object* o = w.createObject("Pai");
+        o->setLayer(layerOf(w, "pk"));
+        o->addComponent<engine::CircleCollider2D>()->radius = 0.5f;
+        Object* face = w.createObject("face", &o->transform());
+        addSprite(face, game->getSprite("3"), "Ground", 1);
+        return o;
+    });
+    world.registerTemplate("Game/StartAnim", [](World& w) {
+        auto game = LoadSheet("Game/game");
+        Object* o = w.createObject("StartAnim");
+        addSprite(o, game->getSprite("intro_0"), "Effect", 10);
+        auto* anim = o->addComponent<engine::Animator>();
+        anim->addState("intro", frames(*game, "intro_", 6), 8, false);
+        anim->play("intro");
+        return o;
+    });
+}
+
+void BuildGameScene(World& w, engine::Scene&) {
+    const GameSceneOptions& opt = CurrentGameSceneOptions();
+    RegisterGameTemplates(w);
+    auto& renderer = w.service<engine::Renderer>();
+    renderer.setSortingLayers({"Default", "Map", "Ground", "Character", "Effect", "Top"});
+    auto game = LoadSheet("Game/game");
+
+    Object* cam = w.createObject("Main Camera");
+    auto* camera = cam->addComponent<engine::Camera>();
+    camera->setOrthographicSize(9.f);
+    camera->setBackgroundColor(engine::Color::rgb(0x1d3b2a));
+    cam->transform().setPosition({0, 0, -10});
+    auto* follow = cam->addComponent<Camera2DFollow>();
+
+    Object* map = w.createObject("Map");
+    addSprite(map, LoadPicture("Game/map", 1024.f / 36.6f), "Map", 0);
+
+    Object* tutorial = w.createObject("Tutorial", &cam->transform());
+    tutorial->transform().setLocalPosition({0, -5, 10});
+    addSprite(tutorial, game->getSprite("tutorial"), "Top", 0);
+
+    Object* points = w.createObject("Points");
+    Object* heroSpawn = w.createObject("HeroSpawn", &points->transform());
+    for (size_t i = 0; i < std::size(kHeroSpawns); ++i)
+        w.createObject("Spawn" + std::to_string(i), &heroSpawn->transform())->transform().setPosition(kHeroSpawns[i]);
+    Object* paiSpawn = w.createObject("PaiSpawn", &points->transform());
+    int k = 0;
+    for (float y = -13.5f; y <= 13.5f; y += 4.5f)
+        for (float x = -13.5f; x <= 13.5f; x += 5.4f)
+            w.createObject("Pai" + std::to_string(k++), &paiSpawn->transform())->transform().setPosition({x, y, 0});
+
+    std::vector<engine::Transform*> holes;
+    for (size_t i = 0; i < std::size(kHoleSpots); ++i) {
+        Object* hole = w.createObject("Hole" + std::to_string(i));
+        hole->transform().setPosition({kHoleSpots[i].x, kHoleSpots[i].y, 0.01f * kHoleSpots[i].y});
+        addSprite(hole, game->getSprite("hole"), "Ground", 0);
+        for (float dx : {-0.5f, 0.5f}) {
+            Object* c = w.createObject(dx < 0 ? "left" : "right", &hole->transform());
+            c->transform().setLocalPosition({dx, 0, 0});
+            c->addComponent<engine::CircleCollider2D>()->radius = 0.9f;
+        }
+        holes.push_back(&hole->transform());
+    }
+
+    w.createObject("GameUI")->addComponent<GameUICtr>();
+    w.createObject("PoolManager")->addComponent<PoolManager>();
+
+    Object* mgrObj = w.createObject("GameSceneMgr");
+    auto* mgr = mgrObj->addComponent<GameSceneMgr>();
+    mgr->gameAltas = game;
+    mgr->camerFollow = follow;
+    mgr->smokeTemplate = w.loadTemplate("Game/Smoke");
+    mgr->startAnim = w.loadTemplate("Game/StartAnim");
+    mgr->paiTemplate = w.loadTemplate("Game/Pai");
+    mgr->tutorial = tutorial;
+    mgr->medalRewards = {30, 20, 10, 5};
+    mgr->initSoldierCount = opt.initSoldierCount;
+    mgr->showHoleCount = opt.showHoleCount;
+    mgr->holes = holes;
+    mgr->points = &points->transform();
+    mgr->aiCount = opt.aiCount;
+    mgr->enableLimitCircle = opt.zone;
+
+    if (opt.bot) w.createObject("PlayerBot")->addComponent<PlayerBot>();
+}

@@ -1,0 +1,25 @@
+// The match scene: camera, map, spawn points, candidate holes, and the hero, soldier, card, smoke
+// and intro templates, with the values the match manager leaves to scene data.
+#pragma once
+
+namespace engine {
+class World;
+class Scene;
+}  // namespace engine
+
+struct GameSceneOptions {
+    int aiCount = 3;            // computer heroes (the leader board has four rows)
+    bool zone = true;           // the shrinking zone
+    bool bot = false;           // the built-in bot steers the player's hero
+    int initSoldierCount = 6;   // soldiers each hero starts with
+    int showHoleCount = 2;      // holes that stay open
+    bool stillComputers = false;  // computer heroes stand still (benchmarks)
+};
+
+// What the next load of "GameScene" builds; the program sets it from its options.
+GameSceneOptions& CurrentGameSceneOptions();
+
+// Registers "Game/Hero1".."Game/Hero6", "Game/Soldier1".."Game/Soldier4" and the match's other
+// templates.
+void RegisterGameTemplates(engine::World& world);
+void BuildGameScene(engine::World& world, engine::Scene& scene);
