@@ -359,12 +359,6 @@ void GameSceneMgr::CheckBattles() {
     }
 }
 
-// --- cards and holes: arrive with the whole match -------------------------------------------
-
-void GameSceneMgr::CreatePai() {}
-void GameSceneMgr::CheckPai() {}
-void GameSceneMgr::CheckHole() {}
-
 // --- clock and zone -----------------------------------------------------------------------
 
 void GameSceneMgr::StartTimer() {
@@ -395,5 +389,3 @@ std::string GameSceneMgr::FormatTime(int dur) {
     std::snprintf(buf, sizeof buf, "%02d:%02d", dur / 60, dur % 60);
     return buf;
 }
-
-engine::Routine GameSceneMgr::LimitZone() { co_return; }
