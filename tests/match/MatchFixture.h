@@ -1,0 +1,65 @@
+// A real match scene in a fresh world, stepped by hand.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "audio/AudioManager.h"
+#include "crowd/Hero.h"
+#include "crowd/Soldier.h"
+#include "engine/core/Settings.h"
+#include "engine/core/World.h"
+#include "foundation/GameWorld.h"
+#include "match/GameSceneMgr.h"
+#include "scenes/GameScene.h"
+#include "screens/GameUICtr.h"
+
+struct MatchFixture : ::testing::Test {
+    std::unique_ptr<engine::World> world;
+    engine::SettingsStore settings;  // in memory: a first run
+
+    void SetUp() override {
+        GameWorld::setDataDir(SUITSTORM_SOURCE_DATA_DIR);
+        GameWorld::setSettings(&settings);
+    }
+    void TearDown() override {
+        GameSceneMgr::OnMatchEnded = nullptr;
+        world.reset();
+        GameWorld::set(nullptr);
+        GameWorld::setSettings(nullptr);
+        CurrentGameSceneOptions() = GameSceneOptions{};
+    }
+    void start(GameSceneOptions options = {}, uint64_t seed = 1) {
+        world = std::make_unique<engine::World>(engine::World::Options{seed, true});
+        GameWorld::set(world.get());
+        CurrentGameSceneOptions() = options;
+        world->registerScene("GameScene", 3, BuildGameScene);
+        world->loadScene("GameScene");
+        world->applyPendingLoads();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) world->step(1.f / 60.f);
+    }
+    // Steps until play has begun (the intro is 0.75 s + 1.5 s).
+    void untilPlay() {
+        for (int i = 0; i < 400 && !mgr()->IsStarted(); ++i) frames(1);
+        ASSERT_TRUE(mgr()->IsStarted());
+    }
+    GameSceneMgr* mgr() const { return GameSceneMgr::Instance; }
+    GameUICtr* ui() const { return GameUICtr::Instance; }
+    AudioManager* audio() const { return AudioManager::Instance(); }
+    Hero* me() const { return mgr()->Me(); }
+    Hero* ai(int k) const {
+        int seen = 0;
+        for (Hero* h : mgr()->heroes())
+            if (h->isAI && seen++ == k) return h;
+        return nullptr;
+    }
+    // Keeps the computer heroes where they stand, so crowds meet only when a test makes them.
+    void freezeComputers() {
+        for (Hero* h : mgr()->heroes())
+            if (h->isAI) h->moveSpeed = 0;
+    }
+    Soldier* soldierOf(Hero* h, int i) const { return h->_soldiers.at(static_cast<size_t>(i)).get(); }
+};
