@@ -25,6 +25,12 @@ void Object::attach(std::unique_ptr<Component> c, unsigned phases) {
     world_->componentAttached(raw);
 }
 
+void Object::setLayer(int layer) {
+    if (layer_ == layer) return;
+    layer_ = layer;
+    ++world_->placementEpoch_;
+}
+
 void Object::setActive(bool active) {
     if (destroyed_ || activeSelf_ == active) return;
     activeSelf_ = active;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Object.h"
+#include "engine/core/World.h"
 
 namespace engine {
 namespace {
@@ -16,6 +17,7 @@ void Transform::markDirty() {
     // when every ancestor is clean.
     dirty_ = true;
     ++changeCount_;
+    ++owner_->world_->placementEpoch_;
     for (Transform* c : children_) c->markDirty();
 }
 

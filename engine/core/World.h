@@ -129,6 +129,9 @@ public:
     bool inFixedStep() const { return inFixedStep_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+    // Rises whenever any transform's world placement or any object's layer may have changed, so an
+    // index over many objects (the physics grid) can skip its refresh when nothing moved at all.
+    uint64_t placementEpoch() const { return placementEpoch_; }
 
     Routines& routines() { return routines_; }
     Schedules& schedules() { return schedules_; }
@@ -175,6 +178,7 @@ public:
 private:
     friend class Object;
     friend class Component;
+    friend class Transform;
 
     void componentAttached(Component* c);
     void activate(Component* c);    // onEnable and queue for start
@@ -206,6 +210,7 @@ private:
     uint64_t fixedSteps_ = 0;
     bool inFixedStep_ = false;
     int targetFrameRate_ = 60;
+    uint64_t placementEpoch_ = 0;
 
     Routines routines_;
     Schedules schedules_;

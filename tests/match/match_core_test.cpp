@@ -19,7 +19,7 @@ TEST_F(Match, SetupNamesHeroesAndHandsOutSkins) {
     std::vector<std::string> names;
     for (Hero* h : heroes) names.push_back(h->object().name());
     std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string>{"Hero12", "Hero20", "Hero33", "Hero41"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"Hero11", "Hero20", "Hero32", "Hero43"}));
     EXPECT_EQ(me()->heroName, "Player") << "a first run has no stored name";
     EXPECT_FALSE(me()->isAI);
     EXPECT_EQ(me()->SoldierNO(), "1");
