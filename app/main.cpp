@@ -12,6 +12,13 @@
 #include "engine/core/World.h"
 #include "foundation/GameWorld.h"
 #include "scenes/Scenes.h"
+#if __has_include("engine/render/Animator.h") && __has_include("engine/physics/Physics2D.h") && \
+    __has_include("engine/input/Input.h")
+#define SUITSTORM_HAS_MATCH 1
+#include "match/GameSceneMgr.h"
+#include "match/MatchReport.h"
+#include "scenes/GameScene.h"
+#endif
 
 namespace {
 
@@ -24,6 +31,19 @@ std::string defaultDataDir() {
 // Headless runs without --frames stop here at the latest, so a scene that never ends cannot hang a
 // bot or a test: ten simulated minutes.
 constexpr int kHeadlessFrameLimit = 60 * 60 * 10;
+
+// The shipped data: next to the program, in the install prefix, or in the source tree it was built from.
+std::string findDataDir(const char* argv0) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = fs::path(argv0);
+    for (const fs::path& candidate : {exe.parent_path() / "data", exe.parent_path() / "../share/suitstorm/data",
+                                      fs::path(SUITSTORM_SOURCE_DATA_DIR)})
+        if (fs::exists(candidate / "Game", ec)) return candidate.lexically_normal().string();
+    engine::logWarning("suitstorm: no shipped data folder found; pictures and sounds will be missing");
+    return SUITSTORM_SOURCE_DATA_DIR;
+}
 
 }  // namespace
 
@@ -50,7 +70,25 @@ int main(int argc, char** argv) {
 
     engine::World world(engine::World::Options{opts.seed, opts.headless});
     GameWorld::set(&world);
+    GameWorld::setDataDir(findDataDir(argv[0]));
     RegisterScenes(world);
+
+    bool matchOver = false;
+#ifdef SUITSTORM_HAS_MATCH
+    GameSceneOptions& match = CurrentGameSceneOptions();
+    if (opts.aiCount >= 0) match.aiCount = opts.aiCount;
+    if (opts.noZone) match.zone = false;
+    match.bot = opts.bot;
+    GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
+        if (opts.report == "json") {
+            std::string line = MatchReportJson(mgr, opts.seed, world.frameCount(), ending);
+            std::fwrite(line.data(), 1, line.size(), stdout);
+            std::fputc('\n', stdout);
+            std::fflush(stdout);
+        }
+        matchOver = true;
+    };
+#endif
 
     bool loaded = opts.scene.empty() ? world.loadScene(0) : world.loadScene(opts.scene);
     if (!loaded) {
@@ -61,8 +99,16 @@ int main(int argc, char** argv) {
     world.applyPendingLoads();
 
     if (!opts.headless) engine::logInfo("suitstorm: the window is not built yet; running the headless loop");
+    // Without --frames a headless match ends the program once its report is out.
+    bool stopAtMatchEnd = opts.frames < 0;
     int limit = opts.frames >= 0 ? opts.frames : kHeadlessFrameLimit;
-    for (int frame = 0; frame < limit && !world.quitting(); ++frame) world.step(1.f / 60.f);
+    for (int frame = 0; frame < limit && !world.quitting(); ++frame) {
+        world.step(1.f / 60.f);
+        if (matchOver && stopAtMatchEnd) break;
+    }
+#ifdef SUITSTORM_HAS_MATCH
+    GameSceneMgr::OnMatchEnded = nullptr;
+#endif
 
     if (settings.dirty()) settings.save();
     world.quit();
