@@ -1,0 +1,46 @@
+// The base of every component the renderer draws in the world pass (sprites, lines, meshes): its
+// sorting layer and order, and its place in the renderer's list while it is enabled.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+namespace engine {
+
+class Renderer;
+class SpriteBatch;
+
+class Drawable : public Component {
+public:
+    const std::string& sortingLayerName() const { return sortingLayerName_; }
+    // An unknown name draws as "Default" (with one warning line per name).
+    void setSortingLayerName(std::string name);
+    int sortingOrder() const { return sortingOrder_; }
+    void setSortingOrder(int order) { sortingOrder_ = order; }
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+
+protected:
+    Drawable();
+    friend class Renderer;
+    // Appends this frame's geometry in world units; `view` is the camera's visible world rectangle,
+    // for callers that can skip what lies outside it.
+    virtual void draw(SpriteBatch& batch, const Rect& view) = 0;
+
+private:
+    std::string sortingLayerName_ = "Default";
+    int sortingOrder_ = 0;
+    Renderer* renderer_ = nullptr;
+    size_t slot_ = 0;          // index in the renderer's list, for O(1) removal
+    uint64_t sequence_ = 0;    // creation order: the last tie-breaker of the draw order
+    int layerIndex_ = 0;       // cached lookup of sortingLayerName_
+    uint32_t layerStamp_ = 0;  // the renderer's layer-table version the cache belongs to; 0: stale
+};
+
+}  // namespace engine

@@ -1,0 +1,266 @@
+// GL ES 2.0 programs, buffer streaming and lazy texture uploads.
+#include "engine/render/GlDevice.h"
+
+#include <GLES2/gl2.h>
+
+#include <cstddef>
+#include <string>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+
+// Texture coordinates arrive with the origin at the bottom-left; images are uploaded top row
+// first, so t is flipped here once for everything.
+const char* kVertexShader = R"(
+attribute vec2 a_pos;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_view;
+varying vec2 v_uv;
+varying vec2 v_raw;
+varying vec4 v_color;
+void main() {
+    v_raw = a_uv;
+    v_uv = vec2(a_uv.x, 1.0 - a_uv.y);
+    v_color = a_color;
+    gl_Position = vec4((a_pos - u_view.xy) * u_view.zw - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* kDefaultFragment = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+varying vec2 v_uv;
+varying vec2 v_raw;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_tex, v_uv) * v_color;
+}
+)";
+
+// The disc is measured from the centre of the drawn geometry's texture extent, in units of the
+// half-diagonal: radius 1 clears the whole quad, 0 clears nothing. The edge fades over a narrow
+// band just inside the radius so that radius 0 is fully covered.
+const char* kCircleHoleFragment = R"(
+precision mediump float;
+uniform sampler2D u_tex;
+uniform float u_radius;
+uniform vec4 u_bounds;
+varying vec2 v_uv;
+varying vec2 v_raw;
+varying vec4 v_color;
+void main() {
+    vec2 p = (v_raw - u_bounds.xy) * u_bounds.zw - 0.5;
+    float d = length(p) * 1.41421356;
+    float k = clamp((d - u_radius) / 0.008 + 1.0, 0.0, 1.0);
+    vec4 c = texture2D(u_tex, v_uv) * v_color;
+    gl_FragColor = vec4(c.rgb, c.a * k);
+}
+)";
+
+unsigned compile(GLenum type, const char* src) {
+    GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &src, nullptr);
+    glCompileShader(s);
+    GLint okay = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &okay);
+    if (!okay) {
+        char info[1024] = {0};
+        glGetShaderInfoLog(s, sizeof info, nullptr, info);
+        logError(std::string("Renderer: a shader does not compile: ") + info);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+bool isPowerOfTwo(int v) { return v > 0 && (v & (v - 1)) == 0; }
+
+}  // namespace
+
+GlDevice::GlDevice() : token_(std::make_shared<detail::GpuContextToken>()) {
+    ok_ = build(programs_[0], kDefaultFragment) && build(programs_[1], kCircleHoleFragment);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    if (glGetError() != GL_NO_ERROR) {
+        logError("Renderer: GL errors while setting up");
+        ok_ = false;
+    }
+}
+
+GlDevice::~GlDevice() {
+    for (Program& p : programs_)
+        if (p.id) glDeleteProgram(p.id);
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (ibo_) glDeleteBuffers(1, &ibo_);
+    // Textures still holding names of this context read the token as gone and upload afresh in the
+    // next one; their names die with the context.
+    std::lock_guard<std::mutex> lock(token_->mutex);
+    if (!token_->deadTextures.empty())
+        glDeleteTextures(static_cast<GLsizei>(token_->deadTextures.size()), token_->deadTextures.data());
+    token_->deadTextures.clear();
+}
+
+bool GlDevice::build(Program& p, const char* fragment) {
+    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    GLuint fs = compile(GL_FRAGMENT_SHADER, fragment);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    GLuint prog = glCreateProgram();
+    glAttachShader(prog, vs);
+    glAttachShader(prog, fs);
+    glBindAttribLocation(prog, 0, "a_pos");
+    glBindAttribLocation(prog, 1, "a_uv");
+    glBindAttribLocation(prog, 2, "a_color");
+    glLinkProgram(prog);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint okay = 0;
+    glGetProgramiv(prog, GL_LINK_STATUS, &okay);
+    if (!okay) {
+        char info[1024] = {0};
+        glGetProgramInfoLog(prog, sizeof info, nullptr, info);
+        logError(std::string("Renderer: a shader program does not link: ") + info);
+        glDeleteProgram(prog);
+        return false;
+    }
+    p.id = prog;
+    p.view = glGetUniformLocation(prog, "u_view");
+    p.tex = glGetUniformLocation(prog, "u_tex");
+    p.radius = glGetUniformLocation(prog, "u_radius");
+    p.bounds = glGetUniformLocation(prog, "u_bounds");
+    return true;
+}
+
+void GlDevice::beginFrame(int width, int height, Color clear) {
+    {
+        std::lock_guard<std::mutex> lock(token_->mutex);
+        if (!token_->deadTextures.empty()) {
+            glDeleteTextures(static_cast<GLsizei>(token_->deadTextures.size()), token_->deadTextures.data());
+            token_->deadTextures.clear();
+        }
+    }
+    glViewport(0, 0, width, height);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);  // mirrored sprites turn their triangles round
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+void GlDevice::bindTexture(const Texture& t) {
+    Texture::GpuSlot& slot = t.gpuSlot();
+    bool fresh = false;
+    if (slot.handle == 0 || slot.context.lock() != token_) {
+        GLuint name = 0;
+        glGenTextures(1, &name);
+        slot.context = token_;
+        slot.handle = name;
+        slot.revision = 0;
+        fresh = true;
+    }
+    glBindTexture(GL_TEXTURE_2D, slot.handle);
+    if (slot.revision != t.revision()) {
+        const Image& img = t.pixelsForUpload();
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        if (img.empty()) {
+            const uint8_t clear[4] = {0, 0, 0, 0};
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+        } else {
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         img.rgba.data());
+        }
+        slot.revision = t.revision();
+        fresh = true;  // a new size may change whether Repeat is allowed
+    }
+    // A new name must get its parameters at once: the default minifying filter wants mipmaps and
+    // would leave the texture incomplete (drawn black).
+    if (fresh || slot.filter != t.filterMode() || slot.wrap != t.wrapMode()) {
+        GLint f = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+        bool repeat = t.wrapMode() == WrapMode::Repeat && isPowerOfTwo(t.width()) && isPowerOfTwo(t.height());
+        GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
+        slot.filter = t.filterMode();
+        slot.wrap = t.wrapMode();
+    }
+}
+
+int GlDevice::execute(const SpriteBatch& batch) {
+    if (!ok_ || batch.commands().empty()) return 0;
+    const auto& verts = batch.vertices();
+    const auto& inds = batch.indices();
+    size_t vbytes = verts.size() * sizeof(BatchVertex), ibytes = inds.size() * sizeof(uint16_t);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    // Orphan and refill: the driver never waits for last frame's draws to finish with the buffer.
+    if (vbytes > vboSize_) vboSize_ = vbytes;
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
+    if (ibytes > iboSize_) iboSize_ = ibytes;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), inds.data());
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glActiveTexture(GL_TEXTURE0);
+
+    int calls = 0;
+    const Program* current = nullptr;
+    for (const DrawCommand& cmd : batch.commands()) {
+        if (cmd.indexCount == 0) continue;
+        const Program& p = programs_[cmd.effect.shader == ShaderKind::CircleHole ? 1 : 0];
+        if (&p != current) {
+            glUseProgram(p.id);
+            glUniform1i(p.tex, 0);
+            current = &p;
+        }
+        float w = cmd.view.width != 0 ? cmd.view.width : 1.f, h = cmd.view.height != 0 ? cmd.view.height : 1.f;
+        glUniform4f(p.view, cmd.view.x, cmd.view.y, 2.f / w, 2.f / h);
+        if (cmd.effect.shader == ShaderKind::CircleHole) {
+            glUniform1f(p.radius, cmd.effect.radius);
+            float bw = cmd.uvBounds.width > 1e-6f ? cmd.uvBounds.width : 1.f;
+            float bh = cmd.uvBounds.height > 1e-6f ? cmd.uvBounds.height : 1.f;
+            glUniform4f(p.bounds, cmd.uvBounds.x, cmd.uvBounds.y, 1.f / bw, 1.f / bh);
+        }
+        bindTexture(*cmd.texture);
+        const char* base = reinterpret_cast<const char*>(static_cast<uintptr_t>(cmd.vertexBase) * sizeof(BatchVertex));
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), base + offsetof(BatchVertex, x));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), base + offsetof(BatchVertex, u));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(BatchVertex), base + offsetof(BatchVertex, r));
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(cmd.indexCount), GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(cmd.firstIndex) * sizeof(uint16_t)));
+        ++calls;
+    }
+    return calls;
+}
+
+Image GlDevice::readPixels(int width, int height) const {
+    Image img;
+    if (width <= 0 || height <= 0) return img;
+    img.width = width;
+    img.height = height;
+    img.rgba.resize(static_cast<size_t>(width) * height * 4);
+    std::vector<uint8_t> raw(img.rgba.size());
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
+    // GL's first row is the bottom one.
+    size_t row = static_cast<size_t>(width) * 4;
+    for (int y = 0; y < height; ++y)
+        std::copy(raw.begin() + static_cast<ptrdiff_t>(row * (height - 1 - y)),
+                  raw.begin() + static_cast<ptrdiff_t>(row * (height - y)), img.rgba.begin() + static_cast<ptrdiff_t>(row * y));
+    for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
+    return img;
+}
+
+}  // namespace engine

@@ -1,0 +1,46 @@
+// The GL ES 2.0 back end: shaders, buffers and texture uploads, replaying a SpriteBatch. Only what
+// WebGL 1 also has: no vertex array objects, 16-bit indices, GLSL ES 1.00 with mediump floats.
+// Every call needs the context it was made in to be current.
+#pragma once
+
+#include <memory>
+
+#include "engine/core/Math.h"
+#include "engine/io/Image.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/Texture.h"
+
+namespace engine {
+
+class GlDevice {
+public:
+    // Compiles the programs in the current context; ok() is false (with the log line) on failure.
+    GlDevice();
+    ~GlDevice();
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    bool ok() const { return ok_; }
+    // Viewport, clear colour, fixed state; deletes the GL names of textures that died.
+    void beginFrame(int width, int height, Color clear);
+    // Returns the number of draw calls issued.
+    int execute(const SpriteBatch& batch);
+    // The framebuffer's pixels, rows from the TOP (as Image stores them), alpha forced opaque.
+    Image readPixels(int width, int height) const;
+
+private:
+    struct Program {
+        unsigned id = 0;
+        int view = -1, tex = -1, radius = -1, bounds = -1;
+    };
+    bool build(Program& p, const char* fragment);
+    void bindTexture(const Texture& t);
+
+    std::shared_ptr<detail::GpuContextToken> token_;
+    Program programs_[2];
+    unsigned vbo_ = 0, ibo_ = 0;
+    size_t vboSize_ = 0, iboSize_ = 0;
+    bool ok_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,170 @@
+// Sorting, the world pass, overlays and handing the frame to the GL device.
+#include "engine/render/Renderer.h"
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
+#include "engine/render/GlDevice.h"
+
+namespace engine {
+
+Renderer::Renderer(World& world) : world_(world) {}
+
+Renderer::~Renderer() {
+    // Drawables still listed (a world torn down without disabling them) must not call back.
+    for (Drawable* d : drawables_) d->renderer_ = nullptr;
+}
+
+void Renderer::setSortingLayers(std::vector<std::string> names) {
+    std::vector<std::string> out;
+    for (auto& n : names)
+        if (std::find(out.begin(), out.end(), n) == out.end()) out.push_back(std::move(n));
+    if (std::find(out.begin(), out.end(), "Default") == out.end()) out.insert(out.begin(), "Default");
+    layers_ = std::move(out);
+    ++layersVersion_;
+    warnedLayers_.clear();
+}
+
+int Renderer::sortingLayerIndex(std::string_view name) {
+    for (size_t i = 0; i < layers_.size(); ++i)
+        if (layers_[i] == name) return static_cast<int>(i);
+    if (!warnedLayers_.count(name)) {
+        warnedLayers_.emplace(name);
+        logWarning("Renderer: unknown sorting layer \"" + std::string(name) + "\"; drawing it as \"Default\"");
+    }
+    return sortingLayerIndex("Default");
+}
+
+Camera* Renderer::mainCamera() const {
+    if (Camera* c = mainCamera_.get(); c && c->isActiveAndEnabled()) return c;
+    for (auto& r : cameras_)
+        if (Camera* c = r.get(); c && c->isActiveAndEnabled()) return c;
+    return nullptr;
+}
+
+void Renderer::setScreenSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        logWarning("Renderer: screen size " + std::to_string(width) + "x" + std::to_string(height) + " ignored");
+        return;
+    }
+    screenWidth_ = width;
+    screenHeight_ = height;
+}
+
+void Renderer::add(Drawable* d) {
+    if (d->renderer_) return;
+    d->renderer_ = this;
+    d->slot_ = drawables_.size();
+    drawables_.push_back(d);
+}
+
+void Renderer::remove(Drawable* d) {
+    if (d->renderer_ != this) return;
+    size_t i = d->slot_;
+    if (i < drawables_.size() && drawables_[i] == d) {
+        drawables_[i] = drawables_.back();
+        drawables_[i]->slot_ = i;
+        drawables_.pop_back();
+    }
+    d->renderer_ = nullptr;
+}
+
+void Renderer::addCamera(Camera* c) {
+    for (auto& r : cameras_)
+        if (r.get() == c) return;
+    cameras_.push_back(c);
+}
+
+void Renderer::removeCamera(Camera* c) {
+    cameras_.erase(std::remove_if(cameras_.begin(), cameras_.end(),
+                                  [c](const Ref<Camera>& r) { return !r.get() || r.get() == c; }),
+                   cameras_.end());
+}
+
+bool Renderer::attachContext() {
+    device_.reset();
+    auto dev = std::make_unique<GlDevice>();
+    if (!dev->ok()) {
+        logError("Renderer: the GL ES 2.0 programs could not be built; nothing will be drawn");
+        return false;
+    }
+    device_ = std::move(dev);
+    return true;
+}
+
+void Renderer::detachContext() { device_.reset(); }
+
+int Renderer::addOverlay(Overlay drawer, int order) {
+    int id = ++nextOverlayId_;
+    OverlayEntry e{id, order, std::move(drawer)};
+    auto at = std::upper_bound(overlays_.begin(), overlays_.end(), order,
+                               [](int o, const OverlayEntry& x) { return o < x.order; });
+    overlays_.insert(at, std::move(e));
+    return id;
+}
+
+void Renderer::removeOverlay(int id) {
+    overlays_.erase(std::remove_if(overlays_.begin(), overlays_.end(), [id](const OverlayEntry& e) { return e.id == id; }),
+                    overlays_.end());
+}
+
+void Renderer::worldPass() {
+    Camera* cam = mainCamera();
+    stats_.drawables = static_cast<int>(drawables_.size());
+    if (!cam) return;
+    Rect view = cam->viewRect();
+    sortItems_.clear();
+    sortItems_.reserve(drawables_.size());
+    for (Drawable* d : drawables_) {
+        if (d->layerStamp_ != layersVersion_) {
+            d->layerIndex_ = sortingLayerIndex(d->sortingLayerName_);
+            d->layerStamp_ = layersVersion_;
+        }
+        sortItems_.push_back({d->layerIndex_, d->sortingOrder_, d->transform().localToWorld().tz, d->sequence_, d});
+    }
+    std::sort(sortItems_.begin(), sortItems_.end(), [](const SortItem& a, const SortItem& b) {
+        if (a.layer != b.layer) return a.layer < b.layer;
+        if (a.order != b.order) return a.order < b.order;
+        if (a.z != b.z) return a.z > b.z;  // farther (higher z) first, so lower z lands on top
+        return a.sequence < b.sequence;
+    });
+    batch_.setView(view);
+    batch_.setEffect({});
+    for (const SortItem& it : sortItems_) it.drawable->draw(batch_, view);
+}
+
+const SpriteBatch& Renderer::buildFrame() {
+    batch_.clear();
+    worldPass();
+    // Drawers may remove themselves (or others) while running: walk a copy.
+    std::vector<Overlay> drawers;
+    drawers.reserve(overlays_.size());
+    for (auto& e : overlays_) drawers.push_back(e.draw);
+    for (auto& draw : drawers) {
+        batch_.setView({0, 0, static_cast<float>(screenWidth_), static_cast<float>(screenHeight_)});
+        batch_.setEffect({});
+        if (draw) draw(batch_);
+    }
+    stats_.drawCalls = batch_.drawCallCount();
+    stats_.vertices = static_cast<int>(batch_.vertices().size());
+    stats_.triangles = static_cast<int>(batch_.indices().size() / 3);
+    return batch_;
+}
+
+void Renderer::render() {
+    if (!device_) return;
+    buildFrame();
+    Camera* cam = mainCamera();
+    device_->beginFrame(screenWidth_, screenHeight_, cam ? cam->backgroundColor() : Color::black());
+    stats_.drawCalls = device_->execute(batch_);
+}
+
+Image Renderer::readPixels() const {
+    if (!device_) return {};
+    return device_->readPixels(screenWidth_, screenHeight_);
+}
+
+}  // namespace engine

@@ -1,0 +1,117 @@
+// Recording geometry into draw commands.
+#include "engine/render/SpriteBatch.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Log.h"
+#include "engine/render/Sprite.h"
+
+namespace engine {
+
+namespace {
+constexpr uint32_t kMaxVerticesPerCommand = 65536;  // 16-bit indices
+}
+
+SpriteBatch::SpriteBatch() : white_(Texture::solid(1, 1, Color::white())) { white_->setName("white"); }
+
+uint8_t SpriteBatch::toByte(float v) { return static_cast<uint8_t>(clamp01(v) * 255.f + 0.5f); }
+
+void SpriteBatch::clear() {
+    vertices_.clear();
+    indices_.clear();
+    commands_.clear();
+}
+
+DrawCommand& SpriteBatch::commandFor(const TexturePtr& texture, uint32_t vertexCount) {
+    const TexturePtr& tex = texture ? texture : white_;
+    if (!commands_.empty()) {
+        DrawCommand& last = commands_.back();
+        // CircleHole centres the disc on its own geometry, so every such draw is its own command.
+        bool sameState = last.texture.get() == tex.get() && last.effect == effect_ && last.view == view_ &&
+                         effect_.shader == ShaderKind::Default;
+        if (sameState && vertices_.size() - last.vertexBase + vertexCount <= kMaxVerticesPerCommand) return last;
+        if (last.indexCount == 0) {  // reuse an empty command instead of leaving it behind
+            last.texture = tex;
+            last.effect = effect_;
+            last.view = view_;
+            last.vertexBase = static_cast<uint32_t>(vertices_.size());
+            last.firstIndex = static_cast<uint32_t>(indices_.size());
+            return last;
+        }
+    }
+    DrawCommand cmd;
+    cmd.texture = tex;
+    cmd.effect = effect_;
+    cmd.view = view_;
+    cmd.vertexBase = static_cast<uint32_t>(vertices_.size());
+    cmd.firstIndex = static_cast<uint32_t>(indices_.size());
+    commands_.push_back(std::move(cmd));
+    return commands_.back();
+}
+
+SpriteBatch::Reservation SpriteBatch::reserve(const TexturePtr& texture, uint32_t vertexCount, uint32_t indexCount) {
+    DrawCommand& cmd = commandFor(texture, vertexCount);
+    size_t v0 = vertices_.size(), i0 = indices_.size();
+    vertices_.resize(v0 + vertexCount);
+    indices_.resize(i0 + indexCount);
+    cmd.indexCount += indexCount;
+    return {vertices_.data() + v0, indices_.data() + i0, static_cast<uint16_t>(v0 - cmd.vertexBase)};
+}
+
+void SpriteBatch::drawQuad(const TexturePtr& texture, const Vec2 (&c)[4], Rect uv, Color color) {
+    Reservation r = reserve(texture, 4, 6);
+    uint8_t cr = toByte(color.r), cg = toByte(color.g), cb = toByte(color.b), ca = toByte(color.a);
+    const float us[4] = {uv.x, uv.xMax(), uv.xMax(), uv.x};
+    const float vs[4] = {uv.y, uv.y, uv.yMax(), uv.yMax()};
+    for (int k = 0; k < 4; ++k) r.vertices[k] = {c[k].x, c[k].y, us[k], vs[k], cr, cg, cb, ca};
+    const uint16_t b = r.base;
+    r.indices[0] = b;
+    r.indices[1] = static_cast<uint16_t>(b + 1);
+    r.indices[2] = static_cast<uint16_t>(b + 2);
+    r.indices[3] = b;
+    r.indices[4] = static_cast<uint16_t>(b + 2);
+    r.indices[5] = static_cast<uint16_t>(b + 3);
+    if (effect_.shader != ShaderKind::Default) commands_.back().uvBounds = uv;
+}
+
+void SpriteBatch::drawTexture(const TexturePtr& texture, Rect rect, Rect uv, Color color) {
+    const Vec2 c[4] = {{rect.x, rect.y}, {rect.xMax(), rect.y}, {rect.xMax(), rect.yMax()}, {rect.x, rect.yMax()}};
+    drawQuad(texture, c, uv, color);
+}
+
+void SpriteBatch::drawRect(Rect rect, Color color) { drawTexture(white_, rect, {0, 0, 1, 1}, color); }
+
+void SpriteBatch::drawSprite(const Sprite& sprite, Rect rect, Color color) {
+    if (!sprite.texture()) return;
+    drawTexture(sprite.texture(), rect, sprite.uvRect(), color);
+}
+
+void SpriteBatch::drawTriangles(const TexturePtr& texture, std::span<const BatchVertex> vertices,
+                                std::span<const uint16_t> indices) {
+    if (vertices.empty() || indices.size() < 3) return;
+    if (vertices.size() > kMaxVerticesPerCommand) {
+        logError("SpriteBatch: " + std::to_string(vertices.size()) + " vertices in one call (at most 65536); skipped");
+        return;
+    }
+    for (uint16_t i : indices)
+        if (i >= vertices.size()) {
+            logError("SpriteBatch: triangle index " + std::to_string(i) + " past " + std::to_string(vertices.size()) +
+                     " vertices; skipped");
+            return;
+        }
+    size_t whole = indices.size() - indices.size() % 3;
+    Reservation r = reserve(texture, static_cast<uint32_t>(vertices.size()), static_cast<uint32_t>(whole));
+    std::copy(vertices.begin(), vertices.end(), r.vertices);
+    for (size_t k = 0; k < whole; ++k) r.indices[k] = static_cast<uint16_t>(r.base + indices[k]);
+    if (effect_.shader != ShaderKind::Default) {
+        float u0 = vertices[0].u, u1 = u0, v0 = vertices[0].v, v1 = v0;
+        for (const BatchVertex& v : vertices) {
+            u0 = std::min(u0, v.u), u1 = std::max(u1, v.u);
+            v0 = std::min(v0, v.v), v1 = std::max(v1, v.v);
+        }
+        commands_.back().uvBounds = {u0, v0, u1 - u0, v1 - v0};
+    }
+}
+
+}  // namespace engine

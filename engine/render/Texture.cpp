@@ -1,0 +1,90 @@
+// Textures: CPU pixels, guarded reads, and handing GL names back to their context on destruction.
+#include "engine/render/Texture.h"
+
+#include <cmath>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Texture::Texture(Image image, bool readable) : image_(std::move(image)), readable_(readable) {
+    if (image_.empty() || image_.rgba.size() < static_cast<size_t>(image_.width) * image_.height * 4) {
+        if (!image_.empty()) logError("Texture: pixel data shorter than its size; using an empty texture");
+        image_ = Image{};
+    }
+}
+
+Texture::~Texture() {
+    if (gpu_.handle == 0) return;
+    if (auto ctx = gpu_.context.lock()) {
+        std::lock_guard<std::mutex> lock(ctx->mutex);
+        ctx->deadTextures.push_back(gpu_.handle);
+    }
+}
+
+TexturePtr Texture::create(Image image, bool readable) {
+    return std::make_shared<Texture>(std::move(image), readable);
+}
+
+TexturePtr Texture::fromRgba(int width, int height, const uint8_t* rgba, bool readable) {
+    Image img;
+    if (width <= 0 || height <= 0) {
+        logError("Texture: size " + std::to_string(width) + "x" + std::to_string(height) + " is not valid");
+        return create(std::move(img), readable);
+    }
+    img.width = width;
+    img.height = height;
+    size_t bytes = static_cast<size_t>(width) * height * 4;
+    if (rgba) {
+        img.rgba.assign(rgba, rgba + bytes);
+    } else {
+        logError("Texture: no pixel data; using a transparent texture");
+        img.rgba.assign(bytes, 0);
+    }
+    return create(std::move(img), readable);
+}
+
+TexturePtr Texture::solid(int width, int height, Color color) {
+    Image img;
+    img.width = width > 0 ? width : 1;
+    img.height = height > 0 ? height : 1;
+    auto to8 = [](float v) { return static_cast<uint8_t>(std::lround(clamp01(v) * 255.f)); };
+    uint8_t px[4] = {to8(color.r), to8(color.g), to8(color.b), to8(color.a)};
+    img.rgba.resize(static_cast<size_t>(img.width) * img.height * 4);
+    for (size_t i = 0; i < img.rgba.size(); i += 4)
+        for (int k = 0; k < 4; ++k) img.rgba[i + k] = px[k];
+    return create(std::move(img), true);
+}
+
+Color Texture::getPixel(int x, int y) const {
+    if (!readable_) {
+        logError("Texture: \"" + name_ + "\" is not readable");
+        return Color::clear();
+    }
+    if (x < 0 || y < 0 || x >= image_.width || y >= image_.height) {
+        logError("Texture: pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is outside \"" + name_ +
+                 "\"");
+        return Color::clear();
+    }
+    const uint8_t* p = image_.pixel(x, image_.height - 1 - y);
+    return {p[0] / 255.f, p[1] / 255.f, p[2] / 255.f, p[3] / 255.f};
+}
+
+const Image* Texture::image() const {
+    if (!readable_) {
+        logError("Texture: \"" + name_ + "\" is not readable");
+        return nullptr;
+    }
+    return &image_;
+}
+
+void Texture::setPixels(Image image) {
+    if (!image.empty() && image.rgba.size() < static_cast<size_t>(image.width) * image.height * 4) {
+        logError("Texture: new pixel data shorter than its size; keeping the old pixels");
+        return;
+    }
+    image_ = std::move(image);
+    ++revision_;
+}
+
+}  // namespace engine

@@ -1,0 +1,98 @@
+// Pictures the renderer draws from. A texture keeps its pixels in memory and is sent to the GPU the
+// first time it is drawn, so textures can be made (and read) in headless runs that have no GL
+// context at all, and on request worker threads.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "engine/io/Image.h"
+
+namespace engine {
+
+enum class FilterMode { Point, Bilinear };
+// Repeat needs power-of-two sizes under GL ES 2.0 and WebGL 1; other sizes fall back to Clamp.
+enum class WrapMode { Clamp, Repeat };
+
+class Texture;
+using TexturePtr = std::shared_ptr<Texture>;
+
+namespace detail {
+// One live GL context, as textures see it. A texture remembers the context it was uploaded to; when
+// that context is gone (or another one draws it) it uploads again. GL names of textures that die
+// are handed back here and deleted by the device on the main thread, where the context is current.
+struct GpuContextToken {
+    std::mutex mutex;
+    std::vector<unsigned> deadTextures;
+};
+}  // namespace detail
+
+class Texture {
+public:
+    // `image` rows run from the top, as decoded. A texture that is not readable still draws; only
+    // CPU reads through getPixel()/image() are refused (the pixels are kept so that a new GL
+    // context can upload them again).
+    explicit Texture(Image image, bool readable = true);
+    ~Texture();
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+
+    static TexturePtr create(Image image, bool readable = true);
+    // Raw 8-bit RGBA, width * height * 4 bytes, first row at the top. Too few bytes is logged and
+    // gives a transparent texture of that size.
+    static TexturePtr fromRgba(int width, int height, const uint8_t* rgba, bool readable = true);
+    // A width x height texture of one colour (the renderer's white texture is one).
+    static TexturePtr solid(int width, int height, Color color);
+
+    int width() const { return image_.width; }
+    int height() const { return image_.height; }
+    Vec2 size() const { return {static_cast<float>(image_.width), static_cast<float>(image_.height)}; }
+    bool empty() const { return image_.empty(); }
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+
+    bool readable() const { return readable_; }
+    void setReadable(bool readable) { readable_ = readable; }
+    // The pixel at (x, y) with the origin at the BOTTOM-left, as sprite rectangles count. Refused
+    // with an error line (and transparent black) when the texture is not readable or out of range.
+    Color getPixel(int x, int y) const;
+    // The pixels (rows from the top); nullptr with an error line when not readable.
+    const Image* image() const;
+    // Replaces the pixels (size may change); the GPU copy is refreshed at the next draw.
+    void setPixels(Image image);
+
+    FilterMode filterMode() const { return filter_; }
+    void setFilterMode(FilterMode f) { filter_ = f; }
+    WrapMode wrapMode() const { return wrap_; }
+    void setWrapMode(WrapMode w) { wrap_ = w; }
+
+    // Rises with every setPixels(); the GPU copy is stale while it differs from the uploaded one.
+    uint64_t revision() const { return revision_; }
+
+    // GPU state, owned by the GL device. Mutable: drawing a const texture uploads it.
+    struct GpuSlot {
+        std::weak_ptr<detail::GpuContextToken> context;
+        unsigned handle = 0;
+        uint64_t revision = 0;
+        FilterMode filter = FilterMode::Bilinear;
+        WrapMode wrap = WrapMode::Clamp;
+    };
+    GpuSlot& gpuSlot() const { return gpu_; }
+    const Image& pixelsForUpload() const { return image_; }
+
+private:
+    Image image_;
+    std::string name_;
+    bool readable_ = true;
+    FilterMode filter_ = FilterMode::Bilinear;
+    WrapMode wrap_ = WrapMode::Clamp;
+    uint64_t revision_ = 1;
+    mutable GpuSlot gpu_;
+};
+
+}  // namespace engine
