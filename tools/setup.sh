@@ -41,7 +41,7 @@ if [ "$mode" = test ]; then
   ctest --preset test -j "$jobs"
 else
   cmake --preset release >/dev/null
-  cmake --build --preset release -j "$jobs"
+  cmake --build --preset release -j "$jobs" --target suitstorm
 fi
 
 if [ "$mode" = play ]; then

@@ -1,0 +1,94 @@
+// The match step under load, and whole headless matches against the real-time clock.
+//
+//   MatchStep/N: four crowds of N soldiers each (computers held still so the crowds keep their
+//     size), one frame per iteration: the frame step plus the force sweep's share of it.
+//   WholeMatch: one seeded bot match from load to its end; "x_realtime" is simulated time over
+//     wall time (the standing target is at least 200), "peak_rss_mib" the process's peak memory.
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <memory>
+
+#include "crowd/Hero.h"
+#include "engine/core/Settings.h"
+#include "engine/core/World.h"
+#include "foundation/GameWorld.h"
+#include "match/GameSceneMgr.h"
+#include "scenes/GameScene.h"
+
+namespace {
+
+struct MatchRig {
+    engine::SettingsStore settings;
+    std::unique_ptr<engine::World> world;
+    explicit MatchRig(GameSceneOptions options, uint64_t seed = 1) {
+        GameWorld::setDataDir(SUITSTORM_SOURCE_DATA_DIR);
+        GameWorld::setSettings(&settings);
+        world = std::make_unique<engine::World>(engine::World::Options{seed, true});
+        GameWorld::set(world.get());
+        CurrentGameSceneOptions() = options;
+        world->registerScene("GameScene", 3, BuildGameScene);
+        world->loadScene("GameScene");
+        world->applyPendingLoads();
+    }
+    ~MatchRig() {
+        GameSceneMgr::OnMatchEnded = nullptr;
+        world.reset();
+        GameWorld::set(nullptr);
+        GameWorld::setSettings(nullptr);
+    }
+    void step() { world->step(1.f / 60.f); }
+};
+
+double peakRssMiB() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+void MatchStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameSceneOptions o;
+    o.aiCount = 3;
+    o.zone = false;
+    o.showHoleCount = 0;
+    o.initSoldierCount = n;
+    MatchRig rig(o);
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    for (int i = 0; i < 400 && !mgr->IsStarted(); ++i) rig.step();
+    for (Hero* h : mgr->heroes()) h->moveSpeed = h->isAI ? 0.f : h->moveSpeed;
+    mgr->totalTime = 1 << 30;  // the clock must not end the run
+    for (int i = 0; i < 30; ++i) rig.step();  // let the crowds settle into their flock
+    for (auto _ : state) rig.step();
+    int soldiers = 0;
+    for (Hero* h : mgr->heroes()) soldiers += h->SoldierCount();
+    state.counters["soldiers"] = soldiers;
+    state.counters["us_per_frame"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["share_of_60hz_frame"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+void WholeMatch(benchmark::State& state) {
+    uint64_t frames = 0;
+    uint64_t seed = 1;
+    for (auto _ : state) {
+        GameSceneOptions o;
+        o.bot = true;
+        MatchRig rig(o, seed++);
+        bool over = false;
+        GameSceneMgr::OnMatchEnded = [&](GameSceneMgr&, HeroDeadWay) { over = true; };
+        int f = 0;
+        for (; f < 75 * 60 && !over; ++f) rig.step();
+        frames += static_cast<uint64_t>(f);
+    }
+    state.counters["x_realtime"] =
+        benchmark::Counter(static_cast<double>(frames) / 60.0, benchmark::Counter::kIsRate);
+    state.counters["frames_per_match"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
+    state.counters["peak_rss_mib"] = peakRssMiB();
+}
+BENCHMARK(WholeMatch)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
