@@ -4,12 +4,17 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/ClipRequest.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Files.h"
 
 using namespace engine;
 
@@ -174,4 +179,32 @@ TEST(ClipDecode, DamagedOrForeignFilesGiveAnErrorNotAClip) {
     LogCapture log;
     EXPECT_FALSE(AudioClip::decode(truncated, "Audio/cut"));
     EXPECT_TRUE(log.contains("Audio/cut"));
+}
+
+TEST(ClipRequest, ClipsAreDecodedOnTheRequestWorker) {
+    std::string dir = ::testing::TempDir();
+    std::string good = dir + "/clip-request-good.wav", bad = dir + "/clip-request-bad.wav";
+    {
+        auto wav = makeWav({"", 2, 16, false, false}, 11025, 1102);
+        std::ofstream(good, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+        std::ofstream(bad, std::ios::binary) << "RIFF....WAVEjunk";
+    }
+    World world;
+    auto& requests = world.service<Requests>();
+    RequestPtr ok = requestAudioClip(requests, fileUrl(good));
+    RequestPtr broken = requestAudioClip(requests, fileUrl(bad));
+    RequestPtr plain = requests.get(fileUrl(good));
+    world.step(1.f / 60);
+    ASSERT_TRUE(ok->succeeded()) << ok->error();
+    AudioClipPtr clip = clipOf(*ok);
+    ASSERT_TRUE(clip);
+    EXPECT_EQ(clip->channels(), 2);
+    EXPECT_NEAR(clip->length(), 0.1f, 1e-3);
+    EXPECT_EQ(clip->name(), fileUrl(good));
+    EXPECT_TRUE(broken->done());
+    EXPECT_NE(broken->error().find("cannot decode"), std::string::npos) << broken->error();
+    EXPECT_FALSE(clipOf(*broken));
+    EXPECT_FALSE(clipOf(*plain));  // a request without the clip decoder has no clip
+    std::remove(good.c_str());
+    std::remove(bad.c_str());
 }
