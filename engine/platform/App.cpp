@@ -1,0 +1,301 @@
+// The desktop back end of the app: SDL2 window and GL ES context, event pumping, clocks, the
+// screenshot.
+#include "engine/platform/App.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/io/Image.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+
+#if __has_include("engine/input/Input.h")
+#include "engine/input/Input.h"
+#define SUITSTORM_APP_FEEDS_INPUT 1
+#else
+#define SUITSTORM_APP_FEEDS_INPUT 0
+#endif
+
+namespace engine {
+
+namespace {
+constexpr float kSimulatedFrame = 1.f / 60.f;
+}
+
+struct App::Impl {
+    Mode mode = Mode::Headless;
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    int windowW = 0, windowH = 0;  // in window points (mouse coordinates)
+    int pixelW = 0, pixelH = 0;    // drawable size
+    int swapInterval = -2;         // the last one set; -2: never
+    // SDL's finger ids are large and arbitrary; the game sees small ones, lowest free first.
+    std::vector<std::pair<SDL_FingerID, int>> fingers;
+
+    int fingerId(SDL_FingerID id, bool assign) {
+        for (auto& f : fingers)
+            if (f.first == id) return f.second;
+        if (!assign) return -1;
+        int small = 0;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& f) { return f.second == small; })) ++small;
+        fingers.emplace_back(id, small);
+        return small;
+    }
+    void releaseFinger(SDL_FingerID id) {
+        fingers.erase(std::remove_if(fingers.begin(), fingers.end(), [&](auto& f) { return f.first == id; }),
+                      fingers.end());
+    }
+};
+
+App::App(World& world, AppOptions options) : world_(world), options_(std::move(options)), impl_(new Impl) {
+    if (options_.width <= 0 || options_.height <= 0) {
+        logWarning("App: window size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                   " is not valid; using 720x1280");
+        options_.width = 720;
+        options_.height = 1280;
+    }
+    Impl& m = *impl_;
+    m.pixelW = options_.width;
+    m.pixelH = options_.height;
+    Renderer& renderer = world_.service<Renderer>();
+
+    auto open = [&](bool offscreen) -> bool {
+        const char* what = offscreen ? "the offscreen GL context" : "a window";
+        if (offscreen) {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        } else {
+            // GLX cannot make ES contexts on these X servers; EGL can.
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        }
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+            logWarning(std::string("App: cannot start SDL video for ") + what + ": " + SDL_GetError());
+            if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            return false;
+        }
+        m.videoUp = true;
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        int w = options_.width, h = options_.height;
+        Uint32 flags = SDL_WINDOW_OPENGL;
+        int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+        if (!offscreen) {
+            flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+            SDL_Rect usable;
+            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
+                (w > usable.w || h > usable.h)) {
+                // Keep the portrait shape on a display shorter than the window.
+                double s = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
+                w = std::max(1, static_cast<int>(w * s));
+                h = std::max(1, static_cast<int>(h * s));
+            }
+        }
+        m.window = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
+        if (m.window) m.context = SDL_GL_CreateContext(m.window);
+        bool ok = m.window && m.context && SDL_GL_MakeCurrent(m.window, m.context) == 0;
+        if (!ok) logWarning(std::string("App: cannot open ") + what + ": " + SDL_GetError());
+        if (ok && !renderer.attachContext()) ok = false;
+        if (!ok) {
+            if (m.context) SDL_GL_DeleteContext(m.context);
+            if (m.window) SDL_DestroyWindow(m.window);
+            m.context = nullptr;
+            m.window = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+            m.videoUp = false;
+            if (offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+            return false;
+        }
+        SDL_GetWindowSize(m.window, &m.windowW, &m.windowH);
+        SDL_GL_GetDrawableSize(m.window, &m.pixelW, &m.pixelH);
+        m.mode = offscreen ? Mode::Offscreen : Mode::Window;
+        return true;
+    };
+
+    if (!options_.headless && !open(false)) logInfo("App: no window; running the headless loop");
+    if (m.mode == Mode::Headless && !options_.screenshotPath.empty() && !open(true))
+        logError("App: no offscreen GL context; running headless without drawing, so no screenshot");
+
+    float dpi = 96.f;
+    if (m.window) {
+        float d = 0;
+        if (SDL_GetDisplayDPI(SDL_GetWindowDisplayIndex(m.window), &d, nullptr, nullptr) == 0 && d > 0) dpi = d;
+    }
+    world_.service<Screen>().set(m.pixelW, m.pixelH, dpi);
+#if SUITSTORM_APP_FEEDS_INPUT
+    world_.service<Input>().setScreenSize(Vec2{static_cast<float>(m.pixelW), static_cast<float>(m.pixelH)});
+#endif
+    if (m.mode != Mode::Headless)
+        logInfo("App: drawing " + std::to_string(m.pixelW) + "x" + std::to_string(m.pixelH) +
+                (m.mode == Mode::Window ? " in a window" : " offscreen"));
+}
+
+App::~App() {
+    Impl& m = *impl_;
+    if (m.context) {
+        SDL_GL_MakeCurrent(m.window, m.context);
+        if (Renderer* r = world_.findService<Renderer>()) r->detachContext();
+        SDL_GL_DeleteContext(m.context);
+    }
+    if (m.window) SDL_DestroyWindow(m.window);
+    if (m.videoUp) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (m.mode == Mode::Offscreen) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    }
+}
+
+App::Mode App::mode() const { return impl_->mode; }
+bool App::drawing() const { return impl_->context != nullptr; }
+
+int App::run(std::function<bool()> finished) {
+    Impl& m = *impl_;
+    framesRun_ = 0;
+    const bool wantShot = !options_.screenshotPath.empty();
+    bool shotWritten = false;
+    bool realClock = m.mode == Mode::Window;
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point last = Clock::now();
+    Renderer& renderer = world_.service<Renderer>();
+
+    auto resized = [&]() {
+        SDL_GetWindowSize(m.window, &m.windowW, &m.windowH);
+        SDL_GL_GetDrawableSize(m.window, &m.pixelW, &m.pixelH);
+        world_.service<Screen>().set(m.pixelW, m.pixelH);
+#if SUITSTORM_APP_FEEDS_INPUT
+        world_.service<Input>().setScreenSize(Vec2{static_cast<float>(m.pixelW), static_cast<float>(m.pixelH)});
+#endif
+    };
+
+    // Window points to drawable pixels, origin at the bottom-left.
+    auto toPixels = [&](float x, float y) {
+        float sx = m.windowW > 0 ? static_cast<float>(m.pixelW) / m.windowW : 1.f;
+        float sy = m.windowH > 0 ? static_cast<float>(m.pixelH) / m.windowH : 1.f;
+        return Vec2{x * sx, static_cast<float>(m.pixelH) - 1.f - y * sy};
+    };
+    auto fingerPixels = [&](float nx, float ny) {
+        return Vec2{nx * static_cast<float>(m.pixelW), static_cast<float>(m.pixelH) - 1.f - ny * m.pixelH};
+    };
+
+    auto pump = [&]() -> bool {  // false when the window was closed
+        bool open = true;
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+#if SUITSTORM_APP_FEEDS_INPUT
+            Input& in = world_.service<Input>();
+#endif
+            switch (e.type) {
+            case SDL_QUIT:
+                open = false;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized();
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                break;
+#if SUITSTORM_APP_FEEDS_INPUT
+            // Mouse events that SDL makes up from touches are dropped: touches arrive as such.
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    in.feedPointerDown(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                    in.feedPointerUp(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    in.feedPointerMove(toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                break;
+            case SDL_FINGERDOWN:
+                in.feedTouchDown(m.fingerId(e.tfinger.fingerId, true), fingerPixels(e.tfinger.x, e.tfinger.y));
+                break;
+            case SDL_FINGERMOTION: {
+                int id = m.fingerId(e.tfinger.fingerId, false);
+                if (id >= 0) in.feedTouchMove(id, fingerPixels(e.tfinger.x, e.tfinger.y));
+                break;
+            }
+            case SDL_FINGERUP: {
+                int id = m.fingerId(e.tfinger.fingerId, false);
+                if (id >= 0) in.feedTouchUp(id, fingerPixels(e.tfinger.x, e.tfinger.y));
+                m.releaseFinger(e.tfinger.fingerId);
+                break;
+            }
+            case SDL_TEXTINPUT:
+                in.feedText(e.text.text);
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                in.feedKey(static_cast<int>(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+                break;
+#endif
+            default:
+                break;
+            }
+        }
+        (void)toPixels;
+        (void)fingerPixels;
+        return open;
+    };
+
+    if (options_.frames == 0 && wantShot) logWarning("App: 0 frames asked for; nothing drawn, no screenshot");
+    bool first = true;
+    while (options_.frames < 0 || framesRun_ < options_.frames) {
+        if (m.videoUp && !pump()) {
+            logInfo("App: the window was closed");
+            break;
+        }
+        float dt = kSimulatedFrame;
+        int target = world_.targetFrameRate();
+        Clock::time_point frameStart = Clock::now();
+        if (realClock) {
+            int interval = target > 0 ? 0 : 1;
+            if (interval != m.swapInterval) {
+                SDL_GL_SetSwapInterval(interval);
+                m.swapInterval = interval;
+            }
+            if (first)
+                dt = target > 0 ? 1.f / static_cast<float>(target) : kSimulatedFrame;
+            else
+                dt = std::chrono::duration<float>(frameStart - last).count();
+            dt = std::min(dt, World::kMaxDeltaTime);
+            last = frameStart;
+        }
+        first = false;
+        world_.step(dt);
+        ++framesRun_;
+        bool end = (options_.frames >= 0 && framesRun_ >= options_.frames) || world_.quitting() ||
+                   (finished && finished());
+        if (end && wantShot && renderer.hasContext()) {
+            Image shot = renderer.readPixels();
+            shotWritten = !shot.empty() && shot.savePng(options_.screenshotPath);
+            if (shotWritten)
+                logInfo("App: screenshot written to " + options_.screenshotPath);
+            else
+                logError("App: cannot write the screenshot " + options_.screenshotPath);
+        }
+        if (m.mode == Mode::Window) SDL_GL_SwapWindow(m.window);
+        if (end) break;
+        if (realClock && target > 0) {
+            auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
+            std::this_thread::sleep_until(next);
+        }
+    }
+    if (wantShot && !shotWritten) {
+        logError("App: no screenshot was written to " + options_.screenshotPath);
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace engine

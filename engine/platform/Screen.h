@@ -1,0 +1,35 @@
+// The screen as game code sees it: the drawable size in pixels and the display's density. The app
+// keeps it current (window resizes included); headless runs report the size they were asked for.
+//
+//   int h = engine::Screen::height(world);        // or world.service<engine::Screen>().height()
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/core/World.h"
+
+namespace engine {
+
+class Screen : public Service {
+public:
+    explicit Screen(World& world) : world_(world) {}
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Vec2 size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    // Dots per inch of the display; 0 or less is never reported (96 when unknown).
+    float dpi() const { return dpi_; }
+
+    static int width(World& world) { return world.service<Screen>().width(); }
+    static int height(World& world) { return world.service<Screen>().height(); }
+    static float dpi(World& world) { return world.service<Screen>().dpi(); }
+
+    // Set by the app. Also tells the renderer, so cameras follow the screen's aspect.
+    void set(int width, int height, float dpi = 0);
+
+private:
+    World& world_;
+    int width_ = 720, height_ = 1280;
+    float dpi_ = 96.f;
+};
+
+}  // namespace engine
