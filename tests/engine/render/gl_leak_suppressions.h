@@ -21,5 +21,6 @@ extern "C" const char* __lsan_default_suppressions() {
            "leak:libglapi.so\n"
            "leak:swrast_dri.so\n"
            "leak:libLLVM\n"
-           "leak:libgallium\n";
+           "leak:libgallium\n"
+           "leak:libdbus-1.so\n";  // SDL's desktop session bus, under X
 }
