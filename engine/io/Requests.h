@@ -56,6 +56,18 @@ public:
         return p ? *p : nullptr;
     }
 
+    // Hands over the bytes or the picture without copying them (the request keeps none).
+    std::vector<uint8_t> takeBytes() {
+        std::vector<uint8_t> out;
+        out.swap(bytes_);
+        return out;
+    }
+    Image takeImage() {
+        Image out;
+        std::swap(out, image_);
+        return out;
+    }
+
     // Frees the bytes and decoded results; done and error stay.
     void release();
 
