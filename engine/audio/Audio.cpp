@@ -96,7 +96,9 @@ bool Audio::ensureDevice() {
 void Audio::openDevice() {
     std::string driver = options_.driver;
     const char* env = std::getenv("ALSOFT_DRIVERS");
-    if (driver.empty() && env) driver = env;
+    if (driver.empty() && env && *env) driver = env;
+    // A headless run (tests, bots, fast-forwarded matches) is not meant to be heard.
+    if (driver.empty() && world_.options().headless) driver = "null";
     if (driver == "default") driver.clear();
     bool wave = firstDriver(driver) == "wave";
 

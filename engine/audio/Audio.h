@@ -3,7 +3,9 @@
 //
 // The device opens on first use (the first source that plays, or ensureDevice()). Which device is
 // chosen by Options::driver, or when that is empty by the ALSOFT_DRIVERS environment variable:
-//   ""      the environment's choice, else the real sound device
+//   ""      the environment's choice, else the real sound device in a window and the null
+//           device in a headless world (a fast-forwarded bot match is not meant to be heard)
+//   "default" the real sound device, whatever the environment says
 //   "null"  a device that mixes and discards (tests, servers)
 //   "wave"  a device that records the whole mix into Options::waveFile (a WAV file)
 //   other   passed on to OpenAL Soft as a back-end name ("pulse", "alsa", ...)

@@ -45,7 +45,8 @@ AudioClipPtr sineClip(float seconds, int rate = 44100, float amplitude = 0.5f) {
 
 // Plays a 0.4 s tone through the device of SUITSTORM_AUDIO_CHILD_DRIVER at the master volume of
 // SUITSTORM_AUDIO_CHILD_VOLUME, waits (on the wall clock) for the device to finish, then closes it.
-// Exit status: 0 done, 2 no device, 3 source misbehaved.
+// Exit status: 0 done, 2 no device, 3 source misbehaved, 4 not the driver expected by
+// SUITSTORM_AUDIO_CHILD_EXPECT.
 int childMain() {
     const char* driver = std::getenv("SUITSTORM_AUDIO_CHILD_DRIVER");
     const char* file = std::getenv("SUITSTORM_AUDIO_CHILD_FILE");
@@ -60,6 +61,8 @@ int childMain() {
         src->play();
         world.step(kFrame);
         if (!audio.hasDevice()) status = 2;
+        const char* expected = std::getenv("SUITSTORM_AUDIO_CHILD_EXPECT");
+        if (expected && audio.driver() != expected) status = 4;
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         while (audio.devicePlayingCount() > 0 && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -78,9 +81,13 @@ const bool kRanAsChild = [] {
 
 // --- the parent side -------------------------------------------------------------------------
 
-int runChild(const std::string& driver, const std::string& file, float volume) {
+// Runs childMain in a fresh copy of this program. `expect` (when given) is the driver the child must
+// end up with, and its environment then has no ALSOFT_DRIVERS of its own.
+int runChild(const std::string& driver, const std::string& file, float volume, const char* expect = nullptr) {
     std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) env.emplace_back(*e);
+    for (char** e = environ; *e; ++e)
+        if (!expect || std::strncmp(*e, "ALSOFT_DRIVERS=", 15) != 0) env.emplace_back(*e);
+    if (expect) env.push_back(std::string("SUITSTORM_AUDIO_CHILD_EXPECT=") + expect);
     env.push_back("SUITSTORM_AUDIO_CHILD_DRIVER=" + driver);
     env.push_back("SUITSTORM_AUDIO_CHILD_FILE=" + file);
     env.push_back("SUITSTORM_AUDIO_CHILD_VOLUME=" + std::to_string(volume));
@@ -179,6 +186,10 @@ TEST(AudioDevice, ToneThroughTheWaveRecorderLandsInTheFile) {
     }
     EXPECT_GT(peaks[0], 0.1f);  // a 0.5 amplitude tone, spread over two speakers
     EXPECT_NEAR(peaks[1] / peaks[0], 0.25f, 0.03f);
+}
+
+TEST(AudioDevice, AHeadlessWorldIsSilentUnlessToldOtherwise) {
+    EXPECT_EQ(runChild("", "", 1.f, "null"), 0);
 }
 
 TEST(AudioDevice, NoDeviceRunsSilentlyWithTheSameBehaviour) {
