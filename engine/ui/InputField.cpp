@@ -1,0 +1,129 @@
+// The one-line text input field.
+#include "engine/ui/InputField.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+
+#if __has_include("engine/input/Input.h")
+#include "engine/input/Input.h"
+#define SUITSTORM_UI_READS_INPUT 1
+#else
+#define SUITSTORM_UI_READS_INPUT 0
+#endif
+
+namespace engine {
+
+void InputField::setTextComponent(Text* t) {
+    textComponent_ = t;
+    if (t) t->setRichText(false);
+    refreshVisuals();
+}
+
+void InputField::setPlaceholder(Graphic* g) {
+    placeholder_ = g;
+    refreshVisuals();
+}
+
+void InputField::setTextWithoutNotify(std::string t) {
+    text_ = std::move(t);
+    refreshVisuals();
+}
+
+void InputField::setText(std::string t) {
+    if (t == text_) return;
+    setTextWithoutNotify(std::move(t));
+    onValueChanged.emit(text_);
+}
+
+void InputField::refreshVisuals() {
+    if (Text* t = textComponent_.get()) {
+        t->setText(text_);
+        t->setCaretVisible(focused_ && blink_ < 0.5f);
+    }
+    if (Graphic* p = placeholder_.get()) p->setEnabled(text_.empty() && !focused_);
+}
+
+void InputField::activate() {
+    if (!isInteractable()) return;
+    if (EventSystem* es = EventSystem::current(world())) {
+        es->setSelected(&object());
+        if (focused_) return;
+    }
+    onSelect();
+}
+
+void InputField::deactivate() {
+    if (EventSystem* es = EventSystem::current(world()); es && es->selected() == &object()) {
+        es->setSelected(nullptr);  // calls onDeselect
+        return;
+    }
+    onDeselect();
+}
+
+void InputField::onSelect() {
+    if (focused_) return;
+    focused_ = true;
+    blink_ = 0;
+    refreshVisuals();
+}
+
+void InputField::onDeselect() {
+    if (!focused_) return;
+    focused_ = false;
+    refreshVisuals();
+    std::string finalText = text_;
+    onEndEdit.emit(finalText);
+}
+
+void InputField::onPointerDown(PointerEventData& e) {
+    Selectable::onPointerDown(e);
+    activate();
+}
+
+void InputField::typeText(std::string_view utf8) {
+    if (!focused_ || utf8.empty()) return;
+    std::u32string have = decodeUtf8(text_);
+    size_t count = have.size();
+    std::string add;
+    for (char32_t cp : decodeUtf8(utf8)) {
+        if (cp < 0x20 || cp == 0x7F) continue;  // a one-line field takes no control characters
+        if (characterLimit_ > 0 && count >= static_cast<size_t>(characterLimit_)) break;
+        appendUtf8(add, cp);
+        ++count;
+    }
+    if (add.empty()) return;
+    text_ += add;
+    blink_ = 0;
+    refreshVisuals();
+    onValueChanged.emit(text_);
+}
+
+void InputField::backspace() {
+    if (!focused_ || text_.empty()) return;
+    text_.resize(utf8DropLast(text_));
+    blink_ = 0;
+    refreshVisuals();
+    onValueChanged.emit(text_);
+}
+
+void InputField::submit() { deactivate(); }
+
+void InputField::update() {
+    if (!focused_) return;
+    blink_ += world().deltaTime();
+    if (blink_ >= 1.f) blink_ -= 1.f;
+#if SUITSTORM_UI_READS_INPUT
+    // Input is only read here through the event system's world; see readKeys below.
+#endif
+    refreshVisuals();
+}
+
+void InputField::onDisable() {
+    Selectable::onDisable();
+    deactivate();
+}
+
+void InputField::start() { refreshVisuals(); }
+
+}  // namespace engine
