@@ -54,6 +54,26 @@ bool startsWith(const uint8_t* data, size_t size, const char* magic) {
     return size >= n && std::memcmp(data, magic, n) == 0;
 }
 
+// Walks the Ogg pages: a whole stream is a run of pages that ends exactly at the end of the data
+// with the end-of-stream flag on its last page. The decoder alone would take a stream cut at a page
+// boundary for a shorter, complete one.
+bool oggStreamIsWhole(const uint8_t* data, size_t size) {
+    size_t pos = 0;
+    bool lastWasEnd = false;
+    while (pos < size) {
+        if (size - pos < 27 || std::memcmp(data + pos, "OggS", 4) != 0) return false;
+        size_t segments = data[pos + 26];
+        if (size - pos < 27 + segments) return false;
+        size_t body = 0;
+        for (size_t i = 0; i < segments; ++i) body += data[pos + 27 + i];
+        size_t pageSize = 27 + segments + body;
+        if (size - pos < pageSize) return false;
+        lastWasEnd = (data[pos + 5] & 0x04) != 0;
+        pos += pageSize;
+    }
+    return lastWasEnd;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> interleaved)
@@ -153,6 +173,8 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(const uint8_t* data, size_t size
 std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size, std::string name, std::string* error) {
     if (!data || size == 0) return fail(error, name, "no data");
     if (size > static_cast<size_t>(INT_MAX)) return fail(error, name, "too large");
+    if (!oggStreamIsWhole(data, size))
+        return fail(error, name, "truncated or damaged (the Ogg pages do not end where the file does)");
     int vorbisError = 0;
     stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, nullptr);
     if (!v) return fail(error, name, "not a readable OGG Vorbis stream (stb_vorbis error " + std::to_string(vorbisError) + ")");
