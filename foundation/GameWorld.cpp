@@ -21,7 +21,7 @@ void setSettings(engine::SettingsStore* store) { g_settings = store; }
 
 namespace {
 std::string& dataDirStorage() {
-    static std::string dir = "data";
+    static std::string dir;  // empty: the resource store's own default
     return dir;
 }
 }  // namespace
