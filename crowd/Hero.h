@@ -69,6 +69,9 @@ protected:
     bool IsHero() const override { return true; }
 
 private:
+    // The computer's look-around (flee, chase, or head for a card) and its steering clear of holes.
+    void RayCheckAnim();
+    void AvoidHole();
     Soldier* MakeSoldierAt(float x, float y);
     void PlayState(const char* state);
 };

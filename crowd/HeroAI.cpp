@@ -1,27 +1,118 @@
-// Computer steering of a hero.
-#include <cmath>
+// Computer steering of a hero: random headings on a timer, a look-around that flees, chases or
+// heads for cards, and headings kept clear of the open holes.
+#include <vector>
 
 #include "crowd/Hero.h"
 #include "engine/core/Object.h"
+#include "engine/physics/Physics2D.h"
 #include "match/GameSceneMgr.h"
 
+namespace {
+float dot3(engine::Vec3 a, engine::Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+}  // namespace
+
 void Hero::MoveAutoAI() {
-    // Stand-in until the computer's own steering lands: stand still before play, then walk
-    // straight on, turning every changeDirTime seconds, away from the map's edge.
     GameSceneMgr* mgr = GameSceneMgr::Instance;
-    if (!mgr || !mgr->IsStarted()) {
-        _aiMoveDir = {};
-        return;
+    if (!mgr || !mgr->IsStarted()) return;  // both timers stay where they are until play
+    float dt = world().deltaTime();
+
+    bool chasing = false;
+    if (_aiState == AIState::Chase) {
+        Hero* h = _chaseHero.get();
+        if (!h) {
+            _aiState = AIState::Free;
+        } else if (engine::Vec3::distance(h->trans->position(), trans->position()) > 2 * moveSpeed ||
+                   _changeDirTime > chaseTime) {
+            _aiState = AIState::Free;
+        } else {
+            chasing = true;  // the heading set when the chase began holds
+        }
     }
-    _changeDirTime += world().deltaTime();
-    if (_changeDirTime < 0 || _changeDirTime >= changeDirTime || _aiMoveDir.sqrMagnitude() == 0) {
-        _changeDirTime = 0;
-        engine::Random& rng = world().random("ai");
-        float a = rng.range(0.f, 360.f) * GameConsts::PI;
-        engine::Vec3 p = trans->position();
-        engine::Vec3 d{std::cos(a), std::sin(a), 0};
-        if (std::fabs(p.x) > 12 || std::fabs(p.y) > 12) d = (engine::Vec3{-p.x, -p.y, 0}).normalized();
-        _aiMoveDir = d;
+
+    if (!chasing) {
+        if (_changeDirTime < 0 || _changeDirTime > changeDirTime) {
+            _changeDirTime = 0;
+            float circle = GameSceneMgr::Circle;
+            engine::Random& rng = world().random("ai");
+            // Drawn only while there is no zone: inside a zone nobody rests.
+            if (circle < 0 && rng.value() > 0.85f) {
+                _aiState = AIState::Rest;
+                _aiMoveDir *= 0.01f;  // crawls on at a hundredth of its speed
+                _changeDirTime = changeDirTime * 0.5f;
+            } else {
+                _aiState = AIState::Free;
+                engine::Vec3 s = rng.insideUnitSphere();
+                _aiMoveDir = {s.x, s.y, 0};  // shorter than 1 most of the time: a slower walk
+                if (circle > 0) {
+                    engine::Vec3 p = trans->position();
+                    if (_aiMoveDir.x * p.x + _aiMoveDir.y * p.y > 0) {
+                        _aiMoveDir = -p.normalized();  // leading away from the centre: turn to it
+                        _aiMoveDir.z = 0;
+                    }
+                } else {
+                    AvoidHole();
+                }
+            }
+        }
+        if ((_checkAimTime < 0 || _checkAimTime > checkAimTime) && _aiState != AIState::Rest) {
+            RayCheckAnim();
+            _checkAimTime = 0;
+        }
     }
-    trans->setPosition(trans->position() + _aiMoveDir * moveSpeed * world().deltaTime());
+
+    _checkAimTime += dt;
+    _changeDirTime += dt;
+    // Heroes are never rotated, so the own axes are the world's.
+    trans->setPosition(trans->position() + _aiMoveDir * moveSpeed * dt);
+}
+
+void Hero::RayCheckAnim() {
+    auto& physics = world().service<engine::Physics2D>();
+    engine::Vec3 me = trans->position();
+    std::vector<engine::CircleCollider2D*> found;
+    physics.overlapCircleAll(me.xy(), rayCheckDis, engine::Physics2D::maskOf(physics.nameToLayer("hero")), found);
+    int nm = SoldierCount();
+    for (engine::CircleCollider2D* c : found) {
+        if (!c || !c->alive() || &c->object() == &object()) continue;
+        Hero* h = c->object().getComponent<Hero>();
+        if (!h) continue;
+        engine::Vec3 v = h->trans->position() - me;
+        int nh = h->SoldierCount();
+        // Computer heroes always keep away from each other, so only the player is ever chased.
+        if (nh > nm || h->isAI) {
+            _aiMoveDir = -v.normalized();
+            _changeDirTime = 0;
+            _aiState = AIState::Escape;
+            return;
+        }
+        if (nh < nm || (nh == nm && !h->IsMoving() && dot3(h->Direction(), Direction()) > 0)) {
+            _aiMoveDir = v.normalized();
+            _changeDirTime = 0;
+            _aiState = AIState::Chase;
+            _chaseHero = h;
+            return;
+        }
+    }
+    engine::CircleCollider2D* card =
+        physics.overlapCircle(me.xy(), rayCheckDis, engine::Physics2D::maskOf(physics.nameToLayer("pk")));
+    if (card && card->alive() && &card->object() != &object()) {
+        _aiMoveDir = (card->transform().position() - me).normalized();
+        AvoidHole();
+    }
+}
+
+void Hero::AvoidHole() {
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    if (!mgr) return;
+    // Where the current heading leads in two seconds.
+    engine::Vec3 p = trans->position() + _aiMoveDir * moveSpeed * 2;
+    for (engine::CircleCollider2D* hole : mgr->Holes()) {
+        if (!hole) continue;
+        engine::Vec3 centre = hole->transform().position();
+        if (engine::Vec2::distance(p.xy(), centre.xy()) < hole->radius) {
+            _aiMoveDir = (p - centre).normalized();
+            _aiState = AIState::Free;
+            return;
+        }
+    }
 }

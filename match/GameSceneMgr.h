@@ -59,6 +59,7 @@ public:
     int maxPaiOnMap = 5;
     std::vector<engine::Transform*> _pais;
     bool _paisCreated = false;
+    bool _loggedMissingCardFace = false;
     std::vector<Battle> _battles;
     std::shared_ptr<const engine::Sprite> _kulu;
     Hero* _me = nullptr;

@@ -9,12 +9,14 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/LineRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/PoolManager.h"
 #include "match/BattleSmoke.h"
 #include "match/Camera2DFollow.h"
 #include "match/GameSceneMgr.h"
+#include "match/LIneRenderCircle.h"
 #include "match/PlayerBot.h"
 #include "scenes/SheetLoader.h"
 #include "screens/GameUICtr.h"
@@ -151,6 +153,7 @@ void BuildGameScene(World& w, engine::Scene&) {
     camera->setBackgroundColor(engine::Color::rgb(0x1d3b2a));
     cam->transform().setPosition({0, 0, -10});
     auto* follow = cam->addComponent<Camera2DFollow>();
+    follow->maxHeight = 18.3f - 9.f;  // the view's top and bottom may reach the map's edges, no further
 
     Object* map = w.createObject("Map");
     addSprite(map, LoadPicture("Game/map", 1024.f / 36.6f), "Map", 0);
@@ -182,6 +185,38 @@ void BuildGameScene(World& w, engine::Scene&) {
         holes.push_back(&hole->transform());
     }
 
+    // The zone, hidden until it opens: its border circles the world origin, and the mask darkens
+    // what lies outside it (its see-through disc has radius 2, so a scale of radius / 2 fits).
+    Object* border = w.createObject("ZoneBorder");
+    auto* borderLine = border->addComponent<engine::LineRenderer>();
+    borderLine->setUseWorldSpace(false);
+    borderLine->setWidth(0.18f);
+    borderLine->setColor(engine::Color::rgb(0xffd34d));
+    borderLine->setSortingLayerName("Effect");
+    borderLine->setSortingOrder(5);
+    auto* borderCircle = border->addComponent<LIneRenderCircle>();
+    borderCircle->n = 72;
+    border->setActive(false);
+    Object* mask = w.createObject("ZoneMask");
+    addSprite(mask, game->getSprite("zone_mask"), "Effect", 4);
+    {
+        // zone_fill (0.16 u) stretched around the mask's 4.48 u frame, far enough that the smallest
+        // zone still darkens the whole view.
+        const float in = 2.24f - 0.01f, out = 24.f, px = 0.16f;
+        struct Piece { float x, y, w, h; };
+        const Piece pieces[] = {{0, (in + out) / 2, 2 * out, out - in},
+                                {0, -(in + out) / 2, 2 * out, out - in},
+                                {-(in + out) / 2, 0, out - in, 2 * in},
+                                {(in + out) / 2, 0, out - in, 2 * in}};
+        for (const Piece& piece : pieces) {
+            Object* fill = w.createObject("fill", &mask->transform());
+            fill->transform().setLocalPosition({piece.x, piece.y, 0});
+            fill->transform().setLocalScale({piece.w / px, piece.h / px, 1});
+            addSprite(fill, game->getSprite("zone_fill"), "Effect", 4);
+        }
+    }
+    mask->setActive(false);
+
     w.createObject("GameUI")->addComponent<GameUICtr>();
     w.createObject("PoolManager")->addComponent<PoolManager>();
 
@@ -200,6 +235,8 @@ void BuildGameScene(World& w, engine::Scene&) {
     mgr->points = &points->transform();
     mgr->aiCount = opt.aiCount;
     mgr->enableLimitCircle = opt.zone;
+    mgr->line = borderCircle;
+    mgr->circleMask = &mask->transform();
 
     if (opt.bot) w.createObject("PlayerBot")->addComponent<PlayerBot>();
 }
