@@ -1,0 +1,138 @@
+// Whole seeded matches played by the bot on the real scene: every ending and every way of leaving
+// turns up across seeds, no match outlives its clock, and the match's own books stay straight.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "crowd/Hero.h"
+#include "crowd/Soldier.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "engine/core/World.h"
+#include "foundation/GameWorld.h"
+#include "match/GameSceneMgr.h"
+#include "match/MatchReport.h"
+#include "scenes/GameScene.h"
+
+namespace {
+
+constexpr int kFrameLimit = 70 * 60;  // the one-minute clock and the intro fit well inside
+
+struct Outcome {
+    bool ended = false;
+    HeroDeadWay ending = HeroDeadWay::None;
+    int frames = 0;
+    std::vector<HeroDeadWay> deadWays;  // of every hero that left
+    std::string report;
+    std::vector<std::string> broken;  // books that did not add up
+};
+
+Outcome PlayMatch(uint64_t seed) {
+    Outcome out;
+    engine::SettingsStore settings;
+    GameWorld::setSettings(&settings);
+    GameWorld::setDataDir(SUITSTORM_SOURCE_DATA_DIR);
+    auto world = std::make_unique<engine::World>(engine::World::Options{seed, true});
+    GameWorld::set(world.get());
+    GameSceneOptions options;
+    options.bot = true;
+    CurrentGameSceneOptions() = options;
+    world->registerScene("GameScene", 3, BuildGameScene);
+    engine::LogCapture logs;
+    GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay e) {
+        out.ended = true;
+        out.ending = e;
+        out.report = MatchReportJson(mgr, seed, world->frameCount(), e);
+    };
+    world->loadScene("GameScene");
+    world->applyPendingLoads();
+    auto broken = [&](std::string what) { out.broken.push_back(std::move(what)); };
+    while (!out.ended && out.frames < kFrameLimit) {
+        world->step(1.f / 60.f);
+        ++out.frames;
+        GameSceneMgr* mgr = GameSceneMgr::Instance;
+        if (mgr && static_cast<int>(mgr->_pais.size()) > mgr->maxPaiOnMap) broken("more cards than maxPaiOnMap");
+    }
+    if (GameSceneMgr* mgr = GameSceneMgr::Instance) {
+        int left = 0;
+        std::set<int> places;
+        for (Hero* h : mgr->heroes()) {
+            if (h->isDead) {
+                ++left;
+                out.deadWays.push_back(h->deadWay);
+                if (h->deadWay == HeroDeadWay::None || h->deadWay == HeroDeadWay::Timeout)
+                    broken(h->heroName + " left without a way of leaving");
+                if (!places.insert(h->deadIdx).second || h->deadIdx < 1) broken(h->heroName + " has a bad deadIdx");
+                if (h->SoldierCount() != 0) broken(h->heroName + " left with soldiers");
+            } else if (h->deadWay != HeroDeadWay::None) {
+                broken(h->heroName + " has a way of leaving but is still in play");
+            }
+            for (auto& r : h->_soldiers) {
+                Soldier* s = r.get();
+                if (!s) {
+                    broken(h->heroName + " lists a soldier that is gone");
+                } else if (s->hero.get() != h || s->object().name() != h->object().name()) {
+                    broken(h->heroName + " lists a soldier of another crowd");
+                }
+            }
+        }
+        if (GameSceneMgr::deadCount != left) broken("deadCount does not match the heroes that left");
+    }
+    for (const auto& line : logs.lines())
+        if (line.level == engine::LogLevel::Error) broken("error line: " + line.text);
+    GameSceneMgr::OnMatchEnded = nullptr;
+    world.reset();
+    GameWorld::set(nullptr);
+    GameWorld::setSettings(nullptr);
+    CurrentGameSceneOptions() = GameSceneOptions{};
+    return out;
+}
+
+// The full 200 under SUITSTORM_SOAK; a shorter run otherwise, so the sanitizer build stays quick.
+int MatchCount() {
+    const char* soak = std::getenv("SUITSTORM_SOAK");
+    return soak && *soak && std::string(soak) != "0" ? 200 : 20;
+}
+
+TEST(Soak, EveryEndingAndEveryWayOfLeavingTurnsUpAndNoMatchOutlivesItsClock) {
+    const int matches = MatchCount();
+    std::map<HeroDeadWay, int> endings, ways;
+    for (int i = 0; i < matches; ++i) {
+        uint64_t seed = 1000 + static_cast<uint64_t>(i);
+        Outcome o = PlayMatch(seed);
+        ASSERT_TRUE(o.ended) << "seed " << seed << " ran past " << kFrameLimit << " frames";
+        for (const std::string& b : o.broken) ADD_FAILURE() << "seed " << seed << ": " << b;
+        ++endings[o.ending];
+        for (HeroDeadWay w : o.deadWays) ++ways[w];
+    }
+    std::ostringstream table;
+    table << matches << " matches; endings:";
+    for (auto [e, n] : endings) table << " " << HeroDeadWayName(e) << "=" << n;
+    table << "; ways of leaving:";
+    for (auto [w, n] : ways) table << " " << HeroDeadWayName(w) << "=" << n;
+    std::cout << table.str() << "\n";
+    RecordProperty("distribution", table.str());
+    // Twenty matches check the books; the spread of endings needs the full run.
+    if (matches < 200) return;
+    for (HeroDeadWay e : {HeroDeadWay::None, HeroDeadWay::BeKilled, HeroDeadWay::Timeout})
+        EXPECT_GT(endings[e], 0) << "no match ended with " << HeroDeadWayName(e);
+    for (HeroDeadWay w : {HeroDeadWay::BeKilled, HeroDeadWay::HeroFallInHole, HeroDeadWay::AllSoldierFallInHole})
+        EXPECT_GT(ways[w], 0) << "no hero ever left by " << HeroDeadWayName(w);
+}
+
+TEST(Soak, ASeedReplaysItsMatch) {
+    for (uint64_t seed : {7u, 8u}) {
+        Outcome a = PlayMatch(seed), b = PlayMatch(seed);
+        ASSERT_TRUE(a.ended);
+        EXPECT_EQ(a.report, b.report) << seed;
+        EXPECT_EQ(a.frames, b.frames) << seed;
+    }
+}
+
+}  // namespace
