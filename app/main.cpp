@@ -10,6 +10,8 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/io/Paths.h"
+#include "engine/platform/App.h"
 #include "foundation/GameWorld.h"
 #include "scenes/Scenes.h"
 #if __has_include("engine/render/Animator.h") && __has_include("engine/physics/Physics2D.h") && \
@@ -90,6 +92,14 @@ int main(int argc, char** argv) {
     };
 #endif
 
+    // Without --frames a headless run stops when its match ends (or at the latest after ten
+    // simulated minutes); a window runs until it is closed.
+    bool stopAtMatchEnd = opts.frames < 0 && opts.headless;
+    int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit : -1);
+    world.service<engine::Paths>().setWritableDataDir(dataDir);
+    engine::App app(world, engine::AppOptions{.headless = opts.headless, .frames = limit, .screenshotPath = opts.screenshot});
+    if (!opts.headless && app.mode() != engine::App::Mode::Window) stopAtMatchEnd = opts.frames < 0;
+
     bool loaded = opts.scene.empty() ? world.loadScene(0) : world.loadScene(opts.scene);
     if (!loaded) {
         std::fprintf(stderr, "suitstorm: no scene named \"%s\"\n", opts.scene.c_str());
@@ -98,14 +108,7 @@ int main(int argc, char** argv) {
     }
     world.applyPendingLoads();
 
-    if (!opts.headless) engine::logInfo("suitstorm: the window is not built yet; running the headless loop");
-    // Without --frames a headless match ends the program once its report is out.
-    bool stopAtMatchEnd = opts.frames < 0;
-    int limit = opts.frames >= 0 ? opts.frames : kHeadlessFrameLimit;
-    for (int frame = 0; frame < limit && !world.quitting(); ++frame) {
-        world.step(1.f / 60.f);
-        if (matchOver && stopAtMatchEnd) break;
-    }
+    int code = app.run([&] { return matchOver && stopAtMatchEnd; });
 #ifdef SUITSTORM_HAS_MATCH
     GameSceneMgr::OnMatchEnded = nullptr;
 #endif
@@ -114,5 +117,5 @@ int main(int argc, char** argv) {
     world.quit();
     GameWorld::set(nullptr);
     GameWorld::setSettings(nullptr);
-    return 0;
+    return code;
 }
