@@ -125,8 +125,8 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
     };
 
     if (!options_.headless && !open(false)) logInfo("App: no window; running the headless loop");
-    if (m.mode == Mode::Headless && !options_.screenshotPath.empty() && !open(true))
-        logError("App: no offscreen GL context; running headless without drawing, so no screenshot");
+    if (m.mode == Mode::Headless && (!options_.screenshotPath.empty() || options_.drawHeadless) && !open(true))
+        logError("App: no offscreen GL context; running headless without drawing");
 
     float dpi = 96.f;
     if (m.window) {

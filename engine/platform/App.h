@@ -8,8 +8,8 @@
 // - Window: an SDL2 window (portrait 720 x 1280 by default, shrunk to fit the display, resizable,
 //   high-DPI aware) with a GL ES 2.0 context; the real clock, each frame's time capped at 1/3 s,
 //   paced to world.targetFrameRate() (by sleeping; vsync when the target is 0 or less).
-// - Offscreen: headless with a screenshot path; SDL's offscreen video driver over EGL, the same
-//   renderer drawing into it, the simulated clock.
+// - Offscreen: headless with a screenshot path (or drawHeadless); SDL's offscreen video driver
+//   over EGL, the same renderer drawing into it, the simulated clock.
 // - Headless: no SDL, no GL; the simulated clock of exactly 1/60 s per frame, as fast as the machine
 //   goes. Also what the first two fall back to (with a log line) when they cannot be set up.
 //
@@ -30,6 +30,8 @@ struct AppOptions {
     std::string screenshotPath;  // the last frame is written here as a PNG of the window size
     int width = 720, height = 1280;
     std::string title = "Suitstorm";
+    // Headless runs draw offscreen even without a screenshot (benchmarks, pixel tests).
+    bool drawHeadless = false;
 };
 
 class App {

@@ -8,6 +8,8 @@ namespace engine {
 
 Drawable::Drawable() = default;
 
+Drawable::Prepared Drawable::prepare(PreparedQuad&, const Rect&) { return Prepared::Custom; }
+
 void Drawable::setSortingLayerName(std::string name) {
     sortingLayerName_ = std::move(name);
     layerStamp_ = 0;

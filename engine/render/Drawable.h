@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,15 @@ namespace engine {
 
 class Renderer;
 class SpriteBatch;
+class Texture;
+
+// One textured quad, ready for the batch: what most drawables boil down to.
+struct PreparedQuad {
+    Vec2 corners[4];  // counter-clockwise from the picture's bottom-left
+    Rect uv;
+    Color color;
+    const std::shared_ptr<Texture>* texture;
+};
 
 class Drawable : public Component {
 public:
@@ -32,6 +42,11 @@ protected:
     // Appends this frame's geometry in world units; `view` is the camera's visible world rectangle,
     // for callers that can skip what lies outside it.
     virtual void draw(SpriteBatch& batch, const Rect& view) = 0;
+    // The fast path, asked first in one linear sweep before sorting: a drawable that is a single
+    // quad fills `out` and answers Quad, so the sorted pass touches only compact records; one that
+    // draws nothing this frame (culled, transparent) answers Nothing and is not even sorted.
+    enum class Prepared { Nothing, Quad, Custom };
+    virtual Prepared prepare(PreparedQuad& out, const Rect& view);
 
 private:
     std::string sortingLayerName_ = "Default";

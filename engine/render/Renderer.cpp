@@ -2,6 +2,7 @@
 #include "engine/render/Renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -111,6 +112,16 @@ void Renderer::removeOverlay(int id) {
                     overlays_.end());
 }
 
+namespace {
+// Maps a float onto an unsigned integer of the same order, then flips it: higher z sorts first.
+uint32_t depthKey(float z) {
+    uint32_t bits;
+    std::memcpy(&bits, &z, sizeof bits);
+    bits = (bits & 0x80000000u) ? ~bits : (bits | 0x80000000u);
+    return ~bits;
+}
+}  // namespace
+
 void Renderer::worldPass() {
     Camera* cam = mainCamera();
     stats_.drawables = static_cast<int>(drawables_.size());
@@ -118,22 +129,38 @@ void Renderer::worldPass() {
     Rect view = cam->viewRect();
     sortItems_.clear();
     sortItems_.reserve(drawables_.size());
+    quads_.resize(drawables_.size());
+    uint32_t nq = 0;
     for (Drawable* d : drawables_) {
+        Drawable::Prepared kind = d->prepare(quads_[nq], view);
+        if (kind == Drawable::Prepared::Nothing) continue;
         if (d->layerStamp_ != layersVersion_) {
             d->layerIndex_ = sortingLayerIndex(d->sortingLayerName_);
             d->layerStamp_ = layersVersion_;
         }
-        sortItems_.push_back({d->layerIndex_, d->sortingOrder_, d->transform().localToWorld().tz, d->sequence_, d});
+        SortItem it;
+        it.layerOrder = (static_cast<uint64_t>(static_cast<uint32_t>(d->layerIndex_)) << 32) |
+                        (static_cast<uint32_t>(d->sortingOrder_) ^ 0x80000000u);
+        // Creation order past 2^32 drawables would wrap; ties that far apart are not a real case.
+        it.depthSequence = (static_cast<uint64_t>(depthKey(d->transform().localToWorld().tz)) << 32) |
+                           static_cast<uint32_t>(d->sequence_);
+        it.quad = kind == Drawable::Prepared::Quad ? nq++ : kCustom;
+        it.drawable = d;
+        sortItems_.push_back(it);
     }
     std::sort(sortItems_.begin(), sortItems_.end(), [](const SortItem& a, const SortItem& b) {
-        if (a.layer != b.layer) return a.layer < b.layer;
-        if (a.order != b.order) return a.order < b.order;
-        if (a.z != b.z) return a.z > b.z;  // farther (higher z) first, so lower z lands on top
-        return a.sequence < b.sequence;
+        return a.layerOrder != b.layerOrder ? a.layerOrder < b.layerOrder : a.depthSequence < b.depthSequence;
     });
     batch_.setView(view);
     batch_.setEffect({});
-    for (const SortItem& it : sortItems_) it.drawable->draw(batch_, view);
+    for (const SortItem& it : sortItems_) {
+        if (it.quad != kCustom) {
+            const PreparedQuad& q = quads_[it.quad];
+            batch_.drawQuad(*q.texture, q.corners, q.uv, q.color);
+        } else {
+            it.drawable->draw(batch_, view);
+        }
+    }
 }
 
 const SpriteBatch& Renderer::buildFrame() {

@@ -24,6 +24,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Image.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Drawable.h"
 #include "engine/render/SpriteBatch.h"
 
 namespace engine {
@@ -106,14 +107,16 @@ private:
     uint32_t layersVersion_ = 1;
     std::set<std::string, std::less<>> warnedLayers_;
     std::vector<Drawable*> drawables_;
+    // Layer and order in one key, depth and creation in the other, so sorting compares integers.
     struct SortItem {
-        int layer;
-        int order;
-        float z;
-        uint64_t sequence;
+        uint64_t layerOrder;
+        uint64_t depthSequence;
+        uint32_t quad;  // index into quads_, or kCustom
         Drawable* drawable;
     };
+    static constexpr uint32_t kCustom = 0xffffffffu;
     std::vector<SortItem> sortItems_;
+    std::vector<PreparedQuad> quads_;
     std::vector<Ref<Camera>> cameras_;
     Ref<Camera> mainCamera_;
     uint64_t sequence_ = 0;

@@ -31,6 +31,7 @@ public:
 
 protected:
     void draw(SpriteBatch& batch, const Rect& view) override;
+    Prepared prepare(PreparedQuad& out, const Rect& view) override;
 
 private:
     SpritePtr sprite_;
