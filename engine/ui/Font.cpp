@@ -54,21 +54,33 @@ FontPtr Font::load(const std::string& path, int faceIndex) {
 
 namespace {
 
-bool fontconfigReady() {
-    static const bool ok = FcInit() == FcTrue;
-    if (!ok) logError("Font: fontconfig could not be initialised");
-    return ok;
+// The toolkit's own fontconfig configuration, loaded on first use and released at exit, so that
+// nothing of it outlives the process's last user (the library's shared default would).
+struct FontConfig {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    FontConfig() {
+        if (!config) logError("Font: fontconfig could not load its configuration");
+    }
+    ~FontConfig() {
+        if (config) FcConfigDestroy(config);
+    }
+};
+
+FcConfig* fontconfig() {
+    static FontConfig fc;
+    return fc.config;
 }
 
 }  // namespace
 
 std::vector<std::string> Font::installedFontNames() {
     std::vector<std::string> names;
-    if (!fontconfigReady()) return names;
+    FcConfig* config = fontconfig();
+    if (!config) return names;
     FcPattern* pattern = FcPatternCreate();
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, nullptr);
-    FcFontSet* set = FcFontList(nullptr, pattern, objects);
+    FcFontSet* set = FcFontList(config, pattern, objects);
     std::set<std::string> seen;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
@@ -87,15 +99,16 @@ std::vector<std::string> Font::installedFontNames() {
 
 std::string Font::findFontFile(std::string_view family, int* faceIndex) {
     if (faceIndex) *faceIndex = 0;
-    if (!fontconfigReady()) return {};
+    FcConfig* config = fontconfig();
+    if (!config) return {};
     std::string name(family.empty() ? "sans-serif" : family);
     FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name.c_str()));
     if (!pattern) return {};
     FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
     FcDefaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* match = FcFontMatch(config, pattern, &result);
     std::string file;
     if (match) {
         FcChar8* path = nullptr;
