@@ -66,6 +66,7 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
     m.pixelW = options_.width;
     m.pixelH = options_.height;
     Renderer& renderer = world_.service<Renderer>();
+    std::string driverName;
 
     auto open = [&](bool offscreen) -> bool {
         const char* what = offscreen ? "the offscreen GL context" : "a window";
@@ -81,6 +82,16 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
             return false;
         }
         m.videoUp = true;
+        if (!offscreen) {
+            // With no display SDL settles for a driver that shows nothing; that is no window.
+            std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+            if (driver == "offscreen" || driver == "dummy") {
+                logWarning("App: cannot open a window: no display (SDL chose its " + driver + " video driver)");
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                m.videoUp = false;
+                return false;
+            }
+        }
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -121,6 +132,8 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
         SDL_GetWindowSize(m.window, &m.windowW, &m.windowH);
         SDL_GL_GetDrawableSize(m.window, &m.pixelW, &m.pixelH);
         m.mode = offscreen ? Mode::Offscreen : Mode::Window;
+        const char* driver = SDL_GetCurrentVideoDriver();
+        driverName = driver ? driver : "?";
         return true;
     };
 
@@ -139,7 +152,7 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
 #endif
     if (m.mode != Mode::Headless)
         logInfo("App: drawing " + std::to_string(m.pixelW) + "x" + std::to_string(m.pixelH) +
-                (m.mode == Mode::Window ? " in a window" : " offscreen"));
+                (m.mode == Mode::Window ? " in a window" : " offscreen") + " (SDL video driver " + driverName + ")");
 }
 
 App::~App() {

@@ -3,7 +3,10 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -161,25 +164,58 @@ TEST(AppHeadless, StopsWhenFinishedOrOnQuit) {
     }
 }
 
+// Sets (or, with nullptr, removes) environment variables for one scope.
+class EnvOverride {
+public:
+    EnvOverride(std::initializer_list<std::pair<const char*, const char*>> vars) {
+        for (auto [name, value] : vars) {
+            const char* old = std::getenv(name);
+            saved_.push_back({name, old ? std::optional<std::string>(old) : std::nullopt});
+            if (value)
+                setenv(name, value, 1);
+            else
+                unsetenv(name);
+        }
+    }
+    ~EnvOverride() {
+        for (auto& [name, value] : saved_) {
+            if (value)
+                setenv(name.c_str(), value->c_str(), 1);
+            else
+                unsetenv(name.c_str());
+        }
+    }
+
+private:
+    std::vector<std::pair<std::string, std::optional<std::string>>> saved_;
+};
+
 TEST(AppWindow, FallsBackToHeadlessWhenNoWindowCanBeMade) {
-    const char* old = std::getenv("SDL_VIDEODRIVER");
-    std::string saved = old ? old : "";
-    setenv("SDL_VIDEODRIVER", "no-such-driver", 1);
-    engine::LogCapture log;
-    {
+    struct Case {
+        const char* what;
+        const char* videoDriver;
+        const char* display;
+    };
+    const Case cases[] = {
+        {"a video driver that does not exist", "no-such-driver", ":0"},
+        // SDL would settle for its offscreen driver: a window nobody sees is no window.
+        {"no display at all", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EnvOverride env{{"SDL_VIDEODRIVER", c.videoDriver}, {"DISPLAY", c.display}, {"WAYLAND_DISPLAY", nullptr}};
+        engine::LogCapture log;
         engine::World world;
         AppOptions o;
         o.frames = 3;
         App app(world, o);
         EXPECT_EQ(app.mode(), App::Mode::Headless);
+        EXPECT_FALSE(app.drawing());
         EXPECT_EQ(app.run(), 0);
         EXPECT_EQ(app.framesRun(), 3);
+        EXPECT_FLOAT_EQ(world.deltaTime(), 1.f / 60.f) << "the fallback runs the simulated clock";
+        EXPECT_TRUE(log.contains("running the headless loop"));
     }
-    if (old)
-        setenv("SDL_VIDEODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_VIDEODRIVER");
-    EXPECT_TRUE(log.contains("running the headless loop"));
 }
 
 // Under Xvfb (xvfb-run -a -s "-screen 0 720x1280x24" test_engine_platform): a real X window with
