@@ -13,6 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Image.h"
+#include "engine/platform/PointerMap.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 
@@ -37,22 +38,7 @@ struct App::Impl {
     int windowW = 0, windowH = 0;  // in window points (mouse coordinates)
     int pixelW = 0, pixelH = 0;    // drawable size
     int swapInterval = -2;         // the last one set; -2: never
-    // SDL's finger ids are large and arbitrary; the game sees small ones, lowest free first.
-    std::vector<std::pair<SDL_FingerID, int>> fingers;
-
-    int fingerId(SDL_FingerID id, bool assign) {
-        for (auto& f : fingers)
-            if (f.first == id) return f.second;
-        if (!assign) return -1;
-        int small = 0;
-        while (std::any_of(fingers.begin(), fingers.end(), [&](auto& f) { return f.second == small; })) ++small;
-        fingers.emplace_back(id, small);
-        return small;
-    }
-    void releaseFinger(SDL_FingerID id) {
-        fingers.erase(std::remove_if(fingers.begin(), fingers.end(), [&](auto& f) { return f.first == id; }),
-                      fingers.end());
-    }
+    PointerMap pointers;
 };
 
 App::App(World& world, AppOptions options) : world_(world), options_(std::move(options)), impl_(new Impl) {
@@ -131,6 +117,7 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
         }
         SDL_GetWindowSize(m.window, &m.windowW, &m.windowH);
         SDL_GL_GetDrawableSize(m.window, &m.pixelW, &m.pixelH);
+        m.pointers.setSizes(m.windowW, m.windowH, m.pixelW, m.pixelH);
         m.mode = offscreen ? Mode::Offscreen : Mode::Window;
         const char* driver = SDL_GetCurrentVideoDriver();
         driverName = driver ? driver : "?";
@@ -185,20 +172,11 @@ int App::run(std::function<bool()> finished) {
     auto resized = [&]() {
         SDL_GetWindowSize(m.window, &m.windowW, &m.windowH);
         SDL_GL_GetDrawableSize(m.window, &m.pixelW, &m.pixelH);
+        m.pointers.setSizes(m.windowW, m.windowH, m.pixelW, m.pixelH);
         world_.service<Screen>().set(m.pixelW, m.pixelH);
 #if SUITSTORM_APP_FEEDS_INPUT
         world_.service<Input>().setScreenSize(Vec2{static_cast<float>(m.pixelW), static_cast<float>(m.pixelH)});
 #endif
-    };
-
-    // Window points to drawable pixels, origin at the bottom-left.
-    auto toPixels = [&](float x, float y) {
-        float sx = m.windowW > 0 ? static_cast<float>(m.pixelW) / m.windowW : 1.f;
-        float sy = m.windowH > 0 ? static_cast<float>(m.pixelH) / m.windowH : 1.f;
-        return Vec2{x * sx, static_cast<float>(m.pixelH) - 1.f - y * sy};
-    };
-    auto fingerPixels = [&](float nx, float ny) {
-        return Vec2{nx * static_cast<float>(m.pixelW), static_cast<float>(m.pixelH) - 1.f - ny * m.pixelH};
     };
 
     auto pump = [&]() -> bool {  // false when the window was closed
@@ -220,28 +198,29 @@ int App::run(std::function<bool()> finished) {
             // Mouse events that SDL makes up from touches are dropped: touches arrive as such.
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    in.feedPointerDown(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    in.feedPointerDown(m.pointers.fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
-                    in.feedPointerUp(toPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                    in.feedPointerUp(m.pointers.fromWindow(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    in.feedPointerMove(toPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                    in.feedPointerMove(m.pointers.fromWindow(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
-                in.feedTouchDown(m.fingerId(e.tfinger.fingerId, true), fingerPixels(e.tfinger.x, e.tfinger.y));
+                in.feedTouchDown(m.pointers.fingerDown(e.tfinger.fingerId),
+                                 m.pointers.fromNormalised(e.tfinger.x, e.tfinger.y));
                 break;
             case SDL_FINGERMOTION: {
-                int id = m.fingerId(e.tfinger.fingerId, false);
-                if (id >= 0) in.feedTouchMove(id, fingerPixels(e.tfinger.x, e.tfinger.y));
+                int id = m.pointers.finger(e.tfinger.fingerId);
+                if (id >= 0) in.feedTouchMove(id, m.pointers.fromNormalised(e.tfinger.x, e.tfinger.y));
                 break;
             }
             case SDL_FINGERUP: {
-                int id = m.fingerId(e.tfinger.fingerId, false);
-                if (id >= 0) in.feedTouchUp(id, fingerPixels(e.tfinger.x, e.tfinger.y));
-                m.releaseFinger(e.tfinger.fingerId);
+                int id = m.pointers.finger(e.tfinger.fingerId);
+                if (id >= 0) in.feedTouchUp(id, m.pointers.fromNormalised(e.tfinger.x, e.tfinger.y));
+                m.pointers.fingerUp(e.tfinger.fingerId);
                 break;
             }
             case SDL_TEXTINPUT:
@@ -256,8 +235,6 @@ int App::run(std::function<bool()> finished) {
                 break;
             }
         }
-        (void)toPixels;
-        (void)fingerPixels;
         return open;
     };
 
