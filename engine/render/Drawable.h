@@ -32,6 +32,7 @@ public:
     int sortingOrder() const { return sortingOrder_; }
     void setSortingOrder(int order) { sortingOrder_ = order; }
 
+    // Registration with the renderer: a subclass that overrides these must call them.
     void awake() override;
     void onEnable() override;
     void onDisable() override;

@@ -12,7 +12,7 @@
 
 namespace engine {
 
-Renderer::Renderer(World& world) : world_(world) {}
+Renderer::Renderer(World&) {}
 
 Renderer::~Renderer() {
     // Drawables still listed (a world torn down without disabling them) must not call back.

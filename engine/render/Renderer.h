@@ -35,7 +35,7 @@ class GlDevice;
 
 class Renderer : public Service {
 public:
-    explicit Renderer(World& world);
+    explicit Renderer(World& world);  // made by world.service<Renderer>()
     ~Renderer() override;
 
     // --- sorting layers -------------------------------------------------------------------
@@ -102,7 +102,6 @@ public:
 private:
     void worldPass();
 
-    World& world_;
     std::vector<std::string> layers_{"Default"};
     uint32_t layersVersion_ = 1;
     std::set<std::string, std::less<>> warnedLayers_;
