@@ -138,7 +138,9 @@ inline void BuildScene(engine::World& w) {
     cam->setOrthographicSize(6.4f);
     cam->setBackgroundColor(kBackground);
 
-    static const engine::SpriteAtlas atlas = MakeAtlas();  // shared by every demo world
+    // One atlas for every demo world: each new GL context has to upload it afresh, which the
+    // screenshot tests thereby check.
+    static const engine::SpriteAtlas atlas = MakeAtlas();
     // Layer beats order and depth: green is on an earlier layer however high its order.
     AddSprite(w, atlas, "green", {-2, 4, -1}, 1.2f, "Map", 50);
     AddSprite(w, atlas, "red", {-2, 4, 0}, 1.2f, "Character", 0);
