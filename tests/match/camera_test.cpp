@@ -28,6 +28,7 @@ struct Follow : ::testing::Test {
         follow = c->addComponent<Camera2DFollow>();
         cam = &c->transform();
         target = &world.createObject("target")->transform();
+        follow->target = target;
         world.step(1.f / 60.f);  // set-up, before the first frame; the target stands at the origin
     }
     engine::Vec3 at() const { return cam->position(); }

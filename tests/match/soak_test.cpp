@@ -94,32 +94,35 @@ Outcome PlayMatch(uint64_t seed) {
     return out;
 }
 
-// The full 200 under SUITSTORM_SOAK; a shorter run otherwise, so the sanitizer build stays quick.
+// 200 matches take about a minute and a half in the sanitizer build; SUITSTORM_SOAK_MATCHES=N
+// plays another number (the spread of endings is asserted only over 200 or more).
 int MatchCount() {
-    const char* soak = std::getenv("SUITSTORM_SOAK");
-    return soak && *soak && std::string(soak) != "0" ? 200 : 20;
+    const char* n = std::getenv("SUITSTORM_SOAK_MATCHES");
+    int count = n && *n ? std::atoi(n) : 200;
+    return count > 0 ? count : 200;
 }
 
 TEST(Soak, EveryEndingAndEveryWayOfLeavingTurnsUpAndNoMatchOutlivesItsClock) {
     const int matches = MatchCount();
     std::map<HeroDeadWay, int> endings, ways;
+    long frames = 0;
     for (int i = 0; i < matches; ++i) {
         uint64_t seed = 1000 + static_cast<uint64_t>(i);
         Outcome o = PlayMatch(seed);
         ASSERT_TRUE(o.ended) << "seed " << seed << " ran past " << kFrameLimit << " frames";
         for (const std::string& b : o.broken) ADD_FAILURE() << "seed " << seed << ": " << b;
         ++endings[o.ending];
+        frames += o.frames;
         for (HeroDeadWay w : o.deadWays) ++ways[w];
     }
     std::ostringstream table;
-    table << matches << " matches; endings:";
+    table << matches << " matches, " << frames / 60.0 / matches << " s each on average; endings:";
     for (auto [e, n] : endings) table << " " << HeroDeadWayName(e) << "=" << n;
     table << "; ways of leaving:";
     for (auto [w, n] : ways) table << " " << HeroDeadWayName(w) << "=" << n;
     std::cout << table.str() << "\n";
     RecordProperty("distribution", table.str());
-    // Twenty matches check the books; the spread of endings needs the full run.
-    if (matches < 200) return;
+    if (matches < 200) return;  // a short run checks the books only
     for (HeroDeadWay e : {HeroDeadWay::None, HeroDeadWay::BeKilled, HeroDeadWay::Timeout})
         EXPECT_GT(endings[e], 0) << "no match ended with " << HeroDeadWayName(e);
     for (HeroDeadWay w : {HeroDeadWay::BeKilled, HeroDeadWay::HeroFallInHole, HeroDeadWay::AllSoldierFallInHole})
