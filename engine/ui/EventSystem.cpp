@@ -3,14 +3,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/ui/Canvas.h"
-
-#if __has_include("engine/input/Input.h")
 #include "engine/input/Input.h"
-#define SUITSTORM_UI_READS_INPUT 1
-#else
-#define SUITSTORM_UI_READS_INPUT 0
-#endif
+#include "engine/ui/Canvas.h"
 
 namespace engine {
 
@@ -71,7 +65,6 @@ Object* EventSystem::topmostAt(Vec2 p) {
 }
 
 bool EventSystem::pointerPosition(int pointerId, Vec2& out) const {
-#if SUITSTORM_UI_READS_INPUT
     Input& in = world().service<Input>();
     if (pointerId == PointerEventData::kMousePointer) {
         out = in.mousePosition();
@@ -85,12 +78,6 @@ bool EventSystem::pointerPosition(int pointerId, Vec2& out) const {
         }
     }
     return false;
-#else
-    auto it = pointers_.find(pointerId);
-    if (it == pointers_.end()) return false;
-    out = it->second.data.position;
-    return true;
-#endif
 }
 
 bool EventSystem::isPointerOverElement(int pointerId) {
@@ -156,8 +143,8 @@ void EventSystem::release(int id, Vec2 p, bool allowClick) {
 
 void EventSystem::update() { readInput(); }
 
+// Touches when there are any (the pointer then only mirrors the first finger), else the mouse.
 void EventSystem::readInput() {
-#if SUITSTORM_UI_READS_INPUT
     Input& in = world().service<Input>();
     if (in.touchCount() > 0) {
         for (int i = 0; i < in.touchCount() && isActiveAndEnabled(); ++i) {
@@ -182,7 +169,6 @@ void EventSystem::readInput() {
     Vec2 m = in.mousePosition();
     if (in.getMouseButtonDown(0)) pointerDown(PointerEventData::kMousePointer, m);
     if (in.getMouseButtonUp(0)) pointerUp(PointerEventData::kMousePointer, m);
-#endif
 }
 
 }  // namespace engine

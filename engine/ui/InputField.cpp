@@ -3,14 +3,10 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "engine/ui/Text.h"
+#include <SDL2/SDL_keycode.h>
 
-#if __has_include("engine/input/Input.h")
 #include "engine/input/Input.h"
-#define SUITSTORM_UI_READS_INPUT 1
-#else
-#define SUITSTORM_UI_READS_INPUT 0
-#endif
+#include "engine/ui/Text.h"
 
 namespace engine {
 
@@ -113,9 +109,16 @@ void InputField::update() {
     if (!focused_) return;
     blink_ += world().deltaTime();
     if (blink_ >= 1.f) blink_ -= 1.f;
-#if SUITSTORM_UI_READS_INPUT
-    // Input is only read here through the event system's world; see readKeys below.
-#endif
+    // Nothing is typed while the interface's input is switched off.
+    if (EventSystem::current(world())) {
+        Input& in = world().service<Input>();
+        if (!in.inputString().empty()) typeText(in.inputString());
+        if (in.getKeyDown(SDLK_BACKSPACE)) backspace();
+        if (in.getKeyDown(SDLK_RETURN) || in.getKeyDown(SDLK_KP_ENTER)) {
+            submit();
+            return;
+        }
+    }
     refreshVisuals();
 }
 

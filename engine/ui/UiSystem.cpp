@@ -60,7 +60,7 @@ struct Walker {
     Vec2 screen;
     std::vector<UiSystem::Element>& out;
 
-    void walk(Transform& t, Canvas* nearest, CanvasGroup::Effect effect, bool root) {
+    void walk(Transform& t, Canvas* nearest, CanvasGroup::Effect effect) {
         Object& o = t.object();
         if (!o.activeInHierarchy()) return;
         if (Canvas* c = o.getComponent<Canvas>()) {
@@ -70,7 +70,6 @@ struct Walker {
         } else if (RectTransform* rt = o.getComponent<RectTransform>()) {
             rt->applyLayout();
         }
-        (void)root;
         for (CanvasGroup* g : o.getComponents<CanvasGroup>()) {
             if (!g->enabled()) continue;
             if (g->ignoreParentGroups()) effect = {};
@@ -80,7 +79,7 @@ struct Walker {
         }
         for (Graphic* g : o.getComponents<Graphic>())
             if (g->enabled()) out.push_back({g, nearest, effect.alpha, effect.blocksRaycasts, effect.interactable});
-        for (size_t i = 0; i < t.children().size(); ++i) walk(*t.children()[i], nearest, effect, false);
+        for (size_t i = 0; i < t.children().size(); ++i) walk(*t.children()[i], nearest, effect);
     }
 };
 
@@ -89,7 +88,7 @@ struct Walker {
 void UiSystem::layout() {
     elements_.clear();
     Walker w{screenSize(), elements_};
-    for (Canvas* c : rootCanvases()) w.walk(c->transform(), c, {}, true);
+    for (Canvas* c : rootCanvases()) w.walk(c->transform(), c, {});
 }
 
 void UiSystem::raycastAll(Vec2 p, std::vector<RaycastResult>& out, const Canvas* only) {

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+#include <SDL2/SDL_keycode.h>
+
+#include "engine/input/Input.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
@@ -205,6 +208,47 @@ TEST_F(Clicks, NothingIsToldWhileTheButtonIsOffOrTheEventSystemIsOff) {
     EXPECT_EQ(clicks, 1);
 }
 
+// The same flows fed as the window feeds them, through the Input service and the frame.
+TEST_F(Clicks, TheMouseAndTouchesOfTheInputServiceArriveAsPressesAndClicks) {
+    auto& in = world.service<engine::Input>();
+    auto frame = [&] { world.step(1.f / 60); };
+    in.feedPointerDown(on);
+    frame();
+    EXPECT_TRUE(button->pressed());
+    EXPECT_TRUE(events->isPointerOverElement());
+    in.feedPointerUp(on);
+    frame();
+    EXPECT_EQ(clicks, 1);
+
+    in.feedPointerMove(off);
+    frame();
+    EXPECT_FALSE(events->isPointerOverElement()) << "the mouse is over nothing";
+
+    in.feedTouchDown(3, on);
+    frame();
+    EXPECT_TRUE(events->isPointerOverElement(3));
+    EXPECT_FALSE(events->isPointerOverElement(7)) << "a finger that is not down is over nothing";
+    in.feedTouchMove(3, off);
+    frame();
+    EXPECT_FALSE(events->isPointerOverElement(3));
+    in.feedTouchUp(3, off);
+    frame();
+    EXPECT_EQ(clicks, 1) << "dragged off before release";
+
+    in.feedTouchDown(4, on);
+    frame();
+    in.feedTouchUp(4, on);
+    frame();
+    EXPECT_EQ(clicks, 2);
+
+    events->setEnabled(false);
+    in.feedPointerDown(on);
+    frame();
+    in.feedPointerUp(on);
+    frame();
+    EXPECT_EQ(clicks, 2) << "nothing while the event system is off";
+}
+
 TEST_F(Clicks, AClickHandlerMayDestroyTheButton) {
     button->onClick.subscribe([this] { world.destroy(&button->object()); });
     Click(on);
@@ -315,6 +359,27 @@ TEST_F(Fields, EditingEndsOnceWithExactlyWhatWasTyped) {
     EXPECT_EQ(ended.size(), 3u);
     EXPECT_EQ(ended.back(), "");
     EXPECT_TRUE(placeholder->enabled());
+}
+
+TEST_F(Fields, TypedTextAndKeysArriveThroughTheInputService) {
+    auto& in = world.service<engine::Input>();
+    auto frame = [&] { world.step(1.f / 60); };
+    in.feedPointerDown(onField);
+    frame();
+    in.feedPointerUp(onField);
+    in.feedText("Zoë");
+    in.feedText("!");
+    frame();
+    EXPECT_EQ(field->text(), "Zoë!");
+    in.feedKey(SDLK_BACKSPACE, true);
+    frame();
+    in.feedKey(SDLK_BACKSPACE, false);
+    in.feedKey(SDLK_RETURN, true);
+    frame();
+    EXPECT_EQ(ended, std::vector<std::string>{"Zoë"});
+    in.feedText("more");
+    frame();
+    EXPECT_EQ(field->text(), "Zoë") << "editing has ended";
 }
 
 TEST_F(Fields, LimitsAndTheEventSystemSwitch) {
