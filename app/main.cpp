@@ -14,13 +14,9 @@
 #include "engine/platform/App.h"
 #include "foundation/GameWorld.h"
 #include "scenes/Scenes.h"
-#if __has_include("engine/render/Animator.h") && __has_include("engine/physics/Physics2D.h") && \
-    __has_include("engine/input/Input.h")
-#define SUITSTORM_HAS_MATCH 1
 #include "match/GameSceneMgr.h"
 #include "match/MatchReport.h"
 #include "scenes/GameScene.h"
-#endif
 
 namespace {
 
@@ -76,7 +72,6 @@ int main(int argc, char** argv) {
     RegisterScenes(world);
 
     bool matchOver = false;
-#ifdef SUITSTORM_HAS_MATCH
     GameSceneOptions& match = CurrentGameSceneOptions();
     if (opts.aiCount >= 0) match.aiCount = opts.aiCount;
     if (opts.noZone) match.zone = false;
@@ -90,7 +85,6 @@ int main(int argc, char** argv) {
         }
         matchOver = true;
     };
-#endif
 
     // Without --frames a headless run stops when its match ends (or at the latest after ten
     // simulated minutes); a window runs until it is closed.
@@ -109,9 +103,7 @@ int main(int argc, char** argv) {
     world.applyPendingLoads();
 
     int code = app.run([&] { return matchOver && stopAtMatchEnd; });
-#ifdef SUITSTORM_HAS_MATCH
     GameSceneMgr::OnMatchEnded = nullptr;
-#endif
 
     if (settings.dirty()) settings.save();
     world.quit();

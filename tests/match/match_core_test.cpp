@@ -13,6 +13,7 @@ TEST_F(Match, SetupNamesHeroesAndHandsOutSkins) {
     settings.setString("HeroSkinNo", "2");
     settings.setString("SoldierSkinNo", "1");
     start({.aiCount = 3});
+    frames(1);  // the setup runs before the first frame step
     auto& heroes = mgr()->heroes();
     ASSERT_EQ(heroes.size(), 4u);
     // Named in creation order before the first sort: template name + index.
@@ -35,6 +36,7 @@ TEST_F(Match, SetupNamesHeroesAndHandsOutSkins) {
 
 TEST_F(Match, RingsPlaceSixThenTwelveAroundTheHero) {
     start({.aiCount = 0, .initSoldierCount = 0});
+    frames(1);
     Hero* h = me();
     h->trans->setPosition({0, 0, 0});
     h->CreateSoldier(7, "");
@@ -58,6 +60,7 @@ TEST_F(Match, RingsPlaceSixThenTwelveAroundTheHero) {
 
 TEST_F(Match, MissingSoldierTemplateLogsTheNumberAndMakesNone) {
     start({.aiCount = 0, .initSoldierCount = 0});
+    frames(1);
     engine::LogCapture logs;
     Hero* h = me();
     h->_soldierTemplate = {};
@@ -68,6 +71,7 @@ TEST_F(Match, MissingSoldierTemplateLogsTheNumberAndMakesNone) {
 
 TEST_F(Match, ForceBatchesOfEighty) {
     start({.aiCount = 0, .initSoldierCount = 0});
+    frames(1);
     for (int count : {160, 161, 200}) {
         Hero* h = me();
         int missing = count - h->SoldierCount();
@@ -82,6 +86,7 @@ TEST_F(Match, ForceBatchesOfEighty) {
 
 TEST_F(Match, ClockRunsFromOneMinuteToZeroWithElevenCountdowns) {
     start({.aiCount = 1, .showHoleCount = 0});
+    frames(1);
     EXPECT_EQ(ui()->txtTime.text, "01:00");
     freezeComputers();
     std::vector<std::string> texts{ui()->txtTime.text};
