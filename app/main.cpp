@@ -12,6 +12,9 @@
 #include "engine/core/World.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/App.h"
+#if defined(__SANITIZE_ADDRESS__)
+#include "engine/platform/GlLeakSuppressions.h"  // the GL driver's own leaks are not ours
+#endif
 #include "foundation/GameWorld.h"
 #include "scenes/Scenes.h"
 #include "match/GameSceneMgr.h"

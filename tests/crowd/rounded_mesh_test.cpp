@@ -15,7 +15,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl_leak_suppressions.h"  // test_crowd's one include of it
+#include "engine/platform/GlLeakSuppressions.h"  // test_crowd's one include of it
 
 using engine::Vec2;
 using engine::Vec3;

@@ -15,7 +15,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/demo_scene.h"
-#include "engine/render/gl_leak_suppressions.h"  // this executable's one include
+#include "engine/platform/GlLeakSuppressions.h"  // this executable's one include
 
 namespace {
 

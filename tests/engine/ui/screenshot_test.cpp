@@ -11,7 +11,7 @@
 #include "engine/platform/App.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
-#include "engine/render/gl_leak_suppressions.h"  // this executable's one include
+#include "engine/platform/GlLeakSuppressions.h"  // this executable's one include
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 // Mesa's software GL driver keeps a few small allocations for good when a context goes away, and
 // unloads itself at SDL's shutdown, which leaves LeakSanitizer without names to suppress them by.
-// Including this in exactly ONE source file of a test executable pins the driver's libraries (so
+// Including this in exactly ONE source file of a program or test executable built with sanitizers pins the driver's libraries (so
 // their frames keep names) and suppresses leaks reported inside them, and only there.
 #pragma once
 
