@@ -15,8 +15,8 @@ namespace engine {
 void Canvas::awake() { rectTransform(); }
 
 RectTransform& Canvas::rectTransform() {
-    if (!rect_ || !rect_->alive()) rect_ = object().getOrAddComponent<RectTransform>();
-    return *rect_;
+    if (!rect_) rect_ = object().getOrAddComponent<RectTransform>();
+    return *rect_.get();
 }
 
 bool Canvas::isRootCanvas() const {
@@ -26,6 +26,8 @@ bool Canvas::isRootCanvas() const {
 }
 
 float Canvas::scaleFactor() const {
+    for (Transform* t = transform().parent(); t; t = t->parent())
+        if (Canvas* above = t->object().getComponent<Canvas>(); above && above->isRootCanvas()) return above->scaleFactor();
     if (CanvasScaler* s = object().getComponent<CanvasScaler>(); s && s->enabled())
         if (UiSystem* ui = world().findService<UiSystem>()) return s->scaleFactorFor(ui->screenSize());
     return scaleFactor_;

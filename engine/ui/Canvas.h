@@ -16,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -38,7 +39,7 @@ public:
     void setSortingOrder(int o) { sortingOrder_ = o; }
 
     // Canvas units to screen pixels. A scaler on the same object decides it; otherwise the value set
-    // here (1 by default; 0 or less is refused with a warning).
+    // here (1 by default; 0 or less is refused with a warning). A nested canvas answers its root's.
     float scaleFactor() const;
     void setScaleFactor(float f);
 
@@ -67,7 +68,7 @@ private:
     float scaleFactor_ = 1.f;
     bool receivesTouches_ = true;
     uint64_t enableSequence_ = 0;
-    RectTransform* rect_ = nullptr;
+    Ref<RectTransform> rect_;
 };
 
 // Fits a layout made for a reference resolution to any screen.

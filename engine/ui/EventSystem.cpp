@@ -114,10 +114,8 @@ void EventSystem::pointerDown(int id, Vec2 p) {
     st.data.pressed = press;
     st.clickTarget = click;
     pointers_[id] = st;
-    if (press) {
-        PointerEventData& d = pointers_[id].data;
-        sendTo<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.onPointerDown(d); });
-    }
+    // Handlers get a copy: one may switch this system off, which forgets every pointer.
+    if (press) sendTo<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.onPointerDown(st.data); });
 }
 
 void EventSystem::pointerUp(int id, Vec2 p) { release(id, p, true); }

@@ -27,8 +27,8 @@ void drawLocalQuad(SpriteBatch& batch, const TexturePtr& texture, const Transfor
 void Graphic::awake() { rectTransform(); }
 
 RectTransform& Graphic::rectTransform() {
-    if (!rect_ || !rect_->alive()) rect_ = object().getOrAddComponent<RectTransform>();
-    return *rect_;
+    if (!rect_) rect_ = object().getOrAddComponent<RectTransform>();
+    return *rect_.get();
 }
 
 Canvas* Graphic::canvas() const {

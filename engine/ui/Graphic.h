@@ -5,9 +5,11 @@
 #include <array>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Math.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/Texture.h"
+#include "engine/ui/RectTransform.h"
 
 namespace engine {
 
@@ -59,7 +61,7 @@ private:
     Color color_ = Color::white();
     Color tint_ = Color::white();
     bool raycastTarget_ = true;
-    RectTransform* rect_ = nullptr;
+    Ref<RectTransform> rect_;
 };
 
 class UiImage : public Graphic {

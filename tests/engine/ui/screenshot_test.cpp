@@ -126,8 +126,7 @@ void BuildScreen(engine::World& world) {
     field->setText("Zoë");
 
     // Canvases stacked by sorting order: green under blue under red (and all over the background).
-    auto* blue = ui_test::MakeGraphic(world, "blue", root, At(600, 40, 120, 80), {0, 0, 1});
-    (void)blue;
+    ui_test::MakeGraphic(world, "blue", root, At(600, 40, 120, 80), {0, 0, 1});
     engine::Canvas* upper = ui_test::MakeCanvas(world, "Upper", 1);
     ui_test::MakeGraphic(world, "red", &upper->transform(), At(630, 50, 60, 60), {1, 0, 0});
     engine::Canvas* lower = ui_test::MakeCanvas(world, "Lower", -1);
