@@ -89,6 +89,13 @@ void GameSceneMgr::ValidateSceneData() {
                          " places for " + std::to_string(aiCount + 1) + " heroes; the missing places pay 0");
         medalRewards.resize(static_cast<size_t>(aiCount + 1), 0);
     }
+    if (_paiSpawnPoints.empty())
+        engine::logError("GameSceneMgr: no card spawn points under points/PaiSpawn; no card will appear");
+    if (paiAddSoldierCount < 1) {
+        engine::logError("GameSceneMgr: paiAddSoldierCount " + std::to_string(paiAddSoldierCount) +
+                         " would make cards that add nobody; using 1");
+        paiAddSoldierCount = 1;
+    }
 }
 
 engine::Routine GameSceneMgr::Setup() {

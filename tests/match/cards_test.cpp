@@ -3,6 +3,7 @@
 #include <set>
 
 #include "MatchFixture.h"
+#include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/PoolManager.h"
 
@@ -165,6 +166,28 @@ TEST_F(Cards, OneTestCanHandOutSeveralCards) {
     EXPECT_EQ(mgr()->_pais[0], middle);
     EXPECT_EQ(me()->SoldierCount(), 7);
     EXPECT_EQ(ai(0)->SoldierCount(), 7);
+}
+
+TEST_F(Cards, SceneDataThatBreaksTheCardsIsNamedAtSetup) {
+    {
+        engine::LogCapture logs;
+        start({.aiCount = 1, .showHoleCount = 0});
+        for (engine::Transform* spot : std::vector<engine::Transform*>(mgr()->points->find("PaiSpawn")->children()))
+            world->destroy(&spot->object());
+        frames(1);
+        EXPECT_TRUE(logs.contains("no card spawn points"));
+        EXPECT_EQ(spawnAttempts(3), 0);
+    }
+    for (int add : {0, -2}) {
+        TearDown();
+        SetUp();
+        engine::LogCapture logs;
+        start({.aiCount = 1, .showHoleCount = 0});
+        mgr()->paiAddSoldierCount = add;
+        frames(1);
+        EXPECT_TRUE(logs.contains("paiAddSoldierCount")) << add;
+        EXPECT_EQ(mgr()->paiAddSoldierCount, 1) << add;
+    }
 }
 
 TEST_F(Cards, PlayStartsSpawningEveryTwoSecondsAndTheFixedStepPicksUp) {
