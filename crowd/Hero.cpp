@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "crowd/InputUtil.h"
 #include "crowd/Soldier.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -77,15 +78,20 @@ void Hero::MoveByMouse() {
     GameSceneMgr* mgr = GameSceneMgr::Instance;
     if (!mgr || !mgr->IsStarted() || isDead) return;
     auto& input = world().service<engine::Input>();
+    // A touch that lands on the interface (or any touch while the loading cover is up) does not
+    // steer; it stays ignored until it is lifted.
     if (input.getMouseButtonDown(0)) {
-        HandleMouseDown();
+        _pressOnUI = InputUtil::CheckMouseOnUI();
+        if (!_pressOnUI) HandleMouseDown();
         return;
     }
     if (input.getMouseButton(0)) {
+        if (_pressOnUI) return;
         if (!_isMouseDown) HandleMouseDown();
         HandleMouseMove();
     } else if (input.getMouseButtonUp(0)) {
-        HandleMouseUp();
+        if (!_pressOnUI) HandleMouseUp();
+        _pressOnUI = false;
     }
 }
 

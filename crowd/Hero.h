@@ -37,6 +37,7 @@ public:
     engine::Vec2 _mousePos{};
     engine::Vec3 _vel{};
     bool _isMouseDown = false;
+    bool _pressOnUI = false;  // the current press began over the interface
 
     const std::string& SoldierNO() const { return _soliderNo; }
     int SoldierCount() const { return static_cast<int>(_soldiers.size()); }

@@ -26,7 +26,7 @@ struct Battle {
 };
 
 struct GameConsts {
-    // Degrees-to-radians factor (the float nearest to pi/180); the game's own name for it.
+    // Degrees-to-radians factor, 0.0174533 (close to pi/180); the game's own name for it.
     static constexpr float PI = 0.0174533f;
     // Side of the square map in world units; the map spans -18.3 .. 18.3.
     static constexpr float MAP_SIZE = 36.6f;

@@ -1,6 +1,7 @@
 #include "match/GameSceneMgr.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <cstdio>
 
 #include "audio/AudioManager.h"
@@ -222,7 +223,34 @@ Hero* GameSceneMgr::CreateHero(const std::string& heroName, int spawnIdx, int so
     return hero;
 }
 
-void GameSceneMgr::update() { FrameStep(); }
+void GameSceneMgr::update() {
+    FrameStep();
+#ifndef NDEBUG
+    CheckInvariants();
+#endif
+}
+
+void GameSceneMgr::CheckInvariants() {
+    std::unordered_set<const Soldier*> seen;
+    for (Hero* h : _heros) {
+        if (h->isDead && h->SoldierCount() > 0)
+            engine::logError("invariant: " + h->heroName + " has left but still leads " +
+                             std::to_string(h->SoldierCount()) + " soldiers");
+        for (const engine::Ref<Soldier>& r : h->_soldiers) {
+            const Soldier* s = r.get();
+            if (!s) {
+                engine::logError("invariant: " + h->heroName + " lists a soldier that is gone");
+                continue;
+            }
+            if (!seen.insert(s).second) engine::logError("invariant: a soldier is in two crowds");
+            if (s->hero.get() != h) engine::logError("invariant: a soldier of " + h->heroName + " points at another hero");
+        }
+    }
+    std::unordered_set<const Soldier*> inRecords;
+    for (const Battle& b : _battles)
+        for (const Soldier* s : {b.win.get(), b.lose.get()})
+            if (s && !inRecords.insert(s).second) engine::logError("invariant: a soldier takes part in two fights");
+}
 
 void GameSceneMgr::FrameStep() {
     if (_isGameOver) return;
@@ -331,7 +359,25 @@ void GameSceneMgr::AddBattle(Soldier* win, Soldier* lose) {
 void GameSceneMgr::CheckBattles() {
     auto battles = std::move(_battles);
     _battles.clear();
+    auto total = [this] {
+        int n = 0;
+        for (Hero* h : _heros) n += h->SoldierCount();
+        return n;
+    };
     for (const Battle& b : battles) {
+#ifndef NDEBUG
+        const int before = total();
+        struct Conserved {
+            int before;
+            decltype(total)& count;
+            bool fight = false;
+            ~Conserved() {
+                if (fight && count() != before)
+                    engine::logError("invariant: a fight changed the number of soldiers from " +
+                                     std::to_string(before) + " to " + std::to_string(count()));
+            }
+        } conserved{before, total};
+#endif
         Soldier* win = b.win.get();
         Soldier* lose = b.lose.get();
         Hero* winHero = win ? win->hero.get() : nullptr;
@@ -354,6 +400,9 @@ void GameSceneMgr::CheckBattles() {
             }
             continue;
         }
+#ifndef NDEBUG
+        conserved.fight = true;
+#endif
         ++winHero->killedEnemyCount;
         winHero->CreateOneSoldier(lose->trans->position(), true);
         Hero* loseHero = lose->hero.get();

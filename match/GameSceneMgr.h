@@ -122,5 +122,7 @@ private:
     engine::Routine Setup();
     void FrameStep();
     void ValidateSceneData();
+    // Debug builds check the crowds every frame and log each broken rule as an error line.
+    void CheckInvariants();
     engine::RoutineHandle _forceSweep;
 };

@@ -13,7 +13,6 @@ struct GameSceneOptions {
     bool bot = false;           // the built-in bot steers the player's hero
     int initSoldierCount = 6;   // soldiers each hero starts with
     int showHoleCount = 2;      // holes that stay open
-    bool stillComputers = false;  // computer heroes stand still (benchmarks)
 };
 
 // What the next load of "GameScene" builds; the program sets it from its options.

@@ -3,7 +3,10 @@
 
 #include "MatchFixture.h"
 #include "engine/core/Log.h"
+#include "crowd/InputUtil.h"
+#include "engine/input/Input.h"
 #include "engine/render/SpriteRenderer.h"
+#include "match/MatchReport.h"
 
 namespace {
 
@@ -132,8 +135,8 @@ TEST_F(Match, WithNoComputerHeroesThePlayerWinsAtOnce) {
 TEST_F(Match, PlayersExitWinsOverTheLastComputerLeavingInTheSameFrame) {
     start({.aiCount = 1});
     frames(2);
-    ai(0)->isDead = true;
-    me()->isDead = true;
+    ai(0)->AllSoldierIsDead();
+    me()->AllSoldierIsDead();
     me()->deadWay = HeroDeadWay::AllSoldierFallInHole;
     HeroDeadWay ending = HeroDeadWay::None;
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr&, HeroDeadWay e) { ending = e; };
@@ -147,7 +150,7 @@ TEST_F(Match, SortPutsBiggerCrowdsFirstAndFlagsFollowThePlace) {
     Hero* big = ai(1);
     big->CreateSoldier(5, "");
     Hero* gone = ai(2);
-    gone->isDead = true;
+    gone->AllSoldierIsDead();
     frames(1);
     auto& heroes = mgr()->heroes();
     EXPECT_EQ(heroes.front(), big);
@@ -298,6 +301,54 @@ TEST_F(FightFixture, FacingBesideAStandingHero) {
     a->_CalDir();
     EXPECT_EQ(a->dir(), DIR::Up);
     EXPECT_EQ(a->sr->sprite(), a->backSprite);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchFixture, DragSteersThePlayerButNotFromUnderTheInterface) {
+    start({.aiCount = 1, .showHoleCount = 0});
+    untilPlay();
+    freezeComputers();
+    auto& input = world->service<engine::Input>();
+    auto drag = [&] {
+        engine::Vec3 before = me()->trans->position();
+        input.feedPointerDown({360, 640});
+        frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            input.feedPointerMove({360.f + 10.f * static_cast<float>(i), 640});
+            frames(1);
+        }
+        input.feedPointerUp({460, 640});
+        frames(2);
+        return me()->trans->position() - before;
+    };
+    InputUtil::isOnUI = true;
+    engine::Vec3 blocked = drag();
+    InputUtil::isOnUI = false;
+    EXPECT_FLOAT_EQ(blocked.x, 0.f) << "a press over the interface does not steer";
+    engine::Vec3 moved = drag();
+    EXPECT_GT(moved.x, 0.5f) << "a drag to the right moves the hero right";
+    EXPECT_NEAR(moved.y, 0.f, 1e-3);
+    EXPECT_EQ(me()->trans->localScale().x, 1.f);
+}
+
+TEST_F(MatchFixture, ASeededBotMatchReplaysItsReportExactly) {
+    std::string first;
+    for (int run = 0; run < 2; ++run) {
+        start({.bot = true}, 7);
+        std::string report;
+        GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& m, HeroDeadWay e) {
+            report = MatchReportJson(m, 7, world->frameCount(), e);
+        };
+        for (int i = 0; i < 75 * 60 && report.empty(); ++i) frames(1);
+        ASSERT_FALSE(report.empty());
+        if (run == 0) first = report;
+        else EXPECT_EQ(report, first);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace
