@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/core/Log.h"
@@ -27,6 +28,9 @@
 namespace engine {
 
 namespace {
+// Four lanes of the overlap test (SSE on x86-64, SIMD128 or plain scalar code elsewhere).
+using F4 = float __attribute__((vector_size(16)));
+using I4 = int32_t __attribute__((vector_size(16)));
 constexpr float kDefaultCellSize = 1.0f;
 constexpr uint32_t kNone = UINT32_MAX;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
@@ -63,6 +67,38 @@ void CircleCollider2D::onDestroy() {
     physics_ = nullptr;
 }
 
+// Appends to out[n...] the slots of entries [i, e) whose circle overlaps (qx, qy, r); returns the
+// new count. Every slot is written, the count only moves on a hit, so there is no branch to miss.
+[[gnu::always_inline]] inline uint32_t testRange(const float* __restrict xs, const float* __restrict ys,
+                                                 const float* __restrict rs, const uint32_t* __restrict ss,
+                                                 uint32_t i, uint32_t e, float qx, float qy, float r,
+                                                 uint32_t* __restrict out, uint32_t n) {
+    const F4 qx4 = {qx, qx, qx, qx}, qy4 = {qy, qy, qy, qy}, r4 = {r, r, r, r};
+    // Four at a time; the lanes compute exactly what the scalar tail computes.
+    for (; i + 4 <= e; i += 4) {
+        F4 x, y, rad;
+        std::memcpy(&x, xs + i, sizeof x);
+        std::memcpy(&y, ys + i, sizeof y);
+        std::memcpy(&rad, rs + i, sizeof rad);
+        const F4 dx = x - qx4, dy = y - qy4, rr = r4 + rad;
+        const I4 in = dx * dx + dy * dy <= rr * rr;  // -1 where overlapping
+        out[n] = ss[i];
+        n -= static_cast<uint32_t>(in[0]);
+        out[n] = ss[i + 1];
+        n -= static_cast<uint32_t>(in[1]);
+        out[n] = ss[i + 2];
+        n -= static_cast<uint32_t>(in[2]);
+        out[n] = ss[i + 3];
+        n -= static_cast<uint32_t>(in[3]);
+    }
+    for (; i < e; ++i) {
+        const float dx = xs[i] - qx, dy = ys[i] - qy, rr = r + rs[i];
+        out[n] = ss[i];
+        n += dx * dx + dy * dy <= rr * rr;
+    }
+    return n;
+}
+
 // --- the index ----------------------------------------------------------------------------------
 
 struct Physics2D::Index {
@@ -74,18 +110,15 @@ struct Physics2D::Index {
         const Object* object = nullptr;
         // What the circle was computed from, to notice changes.
         uint32_t changeCount = 0;
-        int layerRead = -1;
         Vec2 offsetRead;
         float radiusRead = 0;
-        // The circle as filed.
-        float x = 0, y = 0, r = 0;
+        int layerRead = -1;
         bool active = false;   // enabled and active in the hierarchy: belongs in the grid
         bool fresh = false;    // switched on since the last refresh: must be read
         bool loggedLayer = false;
+        bool loose = false;    // filed in the layer's loose list rather than the packed cells
         int layer = -1;        // layer grid it is filed in; -1: not filed
-        bool loose = false;    // in the layer's loose list rather than the packed cells
         uint32_t entry = kNone;
-        uint32_t cell = 0;     // packed cell, for in-place moves
     };
 
     // Entries of one layer, as structures of arrays for the query loop.
@@ -110,25 +143,39 @@ struct Physics2D::Index {
         uint32_t live = 0;     // filed entries, packed or loose
         uint32_t deadPacked = 0;
 
-        uint32_t cellX(float x) const {
-            float f = (x - originX) * invCell;
+        static uint32_t clampCell(float f, int n) {
             if (!(f >= 0.f)) return 0;  // also NaN
-            if (f >= static_cast<float>(w)) return static_cast<uint32_t>(w - 1);
+            if (f >= static_cast<float>(n)) return static_cast<uint32_t>(n - 1);
             return static_cast<uint32_t>(f);
         }
-        uint32_t cellY(float y) const {
-            float f = (y - originY) * invCell;
-            if (!(f >= 0.f)) return 0;
-            if (f >= static_cast<float>(h)) return static_cast<uint32_t>(h - 1);
-            return static_cast<uint32_t>(f);
+        uint32_t cellOf(float x, float y) const {
+            return clampCell((y - originY) * invCell, h) * static_cast<uint32_t>(w) +
+                   clampCell((x - originX) * invCell, w);
         }
-        uint32_t cellOf(float x, float y) const { return cellY(y) * static_cast<uint32_t>(w) + cellX(x); }
+    };
+
+    // What the change scan gathers per layer for a rebuild.
+    struct Box {
+        float x0, y0, x1, y1, maxR;
+        uint32_t n;
+        void reset() {
+            x0 = y0 = INFINITY;
+            x1 = y1 = -INFINITY;
+            maxR = 0;
+            n = 0;
+        }
     };
 
     std::vector<Record> records;
-    std::vector<CircleCollider2D*> bySlot;  // dense copy of records[i].collider for result reading
-    std::vector<uint64_t> bits;             // hit bitset by slot; all zero between queries
+    // Per slot, the circle as last read and where it sits; layerOf is -1 while it is not indexed.
+    std::vector<float> cx, cy, cr;
+    std::vector<uint32_t> cellOfSlot;
+    std::vector<int8_t> layerOf;
+    std::vector<CircleCollider2D*> bySlot;  // records[i].collider, dense, for reading results
+    std::vector<uint64_t> bits;             // hit bitsets by slot, 4 words per 64 slots; zero between queries
+    std::vector<uint32_t> hits;             // hit slots of the current query
     Layer layers[kLayerCount];
+    Box box[kLayerCount];
     uint32_t filledLayers = 0;              // layers with live entries
     std::vector<uint32_t> changed;
     uint32_t activeCount = 0;
@@ -149,7 +196,12 @@ struct Physics2D::Index {
         rec.object = &c->object();
         records.push_back(rec);
         bySlot.push_back(c);
-        if (bits.size() * 64 < records.size()) bits.resize(bits.size() * 2 + 1, 0);
+        cx.push_back(0);
+        cy.push_back(0);
+        cr.push_back(0);
+        cellOfSlot.push_back(0);
+        layerOf.push_back(-1);
+        if (bits.size() * 16 < records.size()) bits.resize(bits.size() * 2 + 4, 0);
         return s;
     }
 
@@ -167,6 +219,7 @@ struct Physics2D::Index {
         if (!rec.active) return;
         rec.active = false;
         rec.fresh = false;
+        layerOf[s] = -1;
         --activeCount;
         unfile(s);
     }
@@ -186,22 +239,32 @@ struct Physics2D::Index {
             records[n] = records[i];
             records[n].collider->slot_ = n;
             bySlot[n] = records[n].collider;
+            cx[n] = cx[i];
+            cy[n] = cy[i];
+            cr[n] = cr[i];
+            layerOf[n] = layerOf[i];
             ++n;
         }
         records.resize(n);
         bySlot.resize(n);
-        bits.assign((n + 63) / 64 + 1, 0);
+        cx.resize(n);
+        cy.resize(n);
+        cr.resize(n);
+        cellOfSlot.resize(n);
+        layerOf.resize(n);
+        bits.assign(((n + 63) / 64 + 1) * 4, 0);
         freeSlots = 0;
         rebuildDue = true;
     }
 
     // --- reading colliders ---------------------------------------------------------------------
 
-    // Re-reads the collider's circle; true when anything it is filed by may differ.
-    bool read(Record& rec, bool force) {
+    // Re-reads the collider's circle when anything it depends on may differ; true when it did.
+    bool read(uint32_t s, bool force) {
+        Record& rec = records[s];
         const CircleCollider2D& c = *rec.collider;
-        uint32_t cc = rec.transform->changeCount();
-        int layer = rec.object->layer();
+        const uint32_t cc = rec.transform->changeCount();
+        const int layer = rec.object->layer();
         if (!force && !rec.fresh && cc == rec.changeCount && layer == rec.layerRead &&
             c.offset == rec.offsetRead && c.radius == rec.radiusRead)
             return false;
@@ -210,14 +273,19 @@ struct Physics2D::Index {
         rec.offsetRead = c.offset;
         rec.radiusRead = c.radius;
         rec.fresh = false;
-        Vec2 p = c.worldCenter();
-        rec.x = p.x;
-        rec.y = p.y;
-        rec.r = c.worldRadius();
-        if ((layer < 0 || layer >= kLayerCount) && !rec.loggedLayer) {
-            rec.loggedLayer = true;
-            logError("physics: collider on \"" + rec.object->name() + "\" has layer " + std::to_string(layer) +
-                     ", outside 0..31; no query will find it");
+        const Transform::Affine& m = rec.transform->localToWorld();
+        cx[s] = m.a * c.offset.x + m.c * c.offset.y + m.tx;
+        cy[s] = m.b * c.offset.x + m.d * c.offset.y + m.ty;
+        cr[s] = c.worldRadius();
+        if (layer >= 0 && layer < kLayerCount && !std::isnan(cr[s])) {
+            layerOf[s] = static_cast<int8_t>(layer);
+        } else {
+            layerOf[s] = -1;
+            if (!rec.loggedLayer) {
+                rec.loggedLayer = true;
+                logError("physics: collider on \"" + rec.object->name() + "\" has layer " + std::to_string(layer) +
+                         ", outside 0..31; no query will find it");
+            }
         }
         return true;
     }
@@ -251,12 +319,12 @@ struct Physics2D::Index {
 
     void fileLoose(uint32_t s) {
         Record& rec = records[s];
-        if (rec.layerRead < 0 || rec.layerRead >= kLayerCount) return;
-        Layer& L = layers[rec.layerRead];
-        rec.layer = rec.layerRead;
+        if (layerOf[s] < 0) return;
+        Layer& L = layers[layerOf[s]];
+        rec.layer = layerOf[s];
         rec.loose = true;
         rec.entry = static_cast<uint32_t>(L.loose.size());
-        L.loose.push(rec.x, rec.y, rec.r, s);
+        L.loose.push(cx[s], cy[s], cr[s], s);
         ++L.live;
         filledLayers |= uint32_t{1} << rec.layer;
     }
@@ -264,19 +332,19 @@ struct Physics2D::Index {
     // A changed collider between rebuilds: in place when it stays in its cell, else loose.
     void refile(uint32_t s) {
         Record& rec = records[s];
-        if (rec.layer >= 0 && rec.layer == rec.layerRead) {
+        if (rec.layer >= 0 && rec.layer == layerOf[s]) {
             Layer& L = layers[rec.layer];
             if (rec.loose) {
-                L.loose.x[rec.entry] = rec.x;
-                L.loose.y[rec.entry] = rec.y;
-                L.loose.r[rec.entry] = rec.r;
+                L.loose.x[rec.entry] = cx[s];
+                L.loose.y[rec.entry] = cy[s];
+                L.loose.r[rec.entry] = cr[s];
                 return;
             }
-            if (L.cellOf(rec.x, rec.y) == rec.cell) {
-                L.packed.x[rec.entry] = rec.x;
-                L.packed.y[rec.entry] = rec.y;
-                L.packed.r[rec.entry] = rec.r;
-                if (rec.r > L.maxRadius) L.maxRadius = rec.r;
+            if (L.cellOf(cx[s], cy[s]) == cellOfSlot[s]) {
+                L.packed.x[rec.entry] = cx[s];
+                L.packed.y[rec.entry] = cy[s];
+                L.packed.r[rec.entry] = cr[s];
+                if (cr[s] > L.maxRadius) L.maxRadius = cr[s];
                 return;
             }
         }
@@ -284,34 +352,10 @@ struct Physics2D::Index {
         fileLoose(s);
     }
 
-    size_t looseTotal() const {
-        size_t n = 0;
-        for (uint32_t m = filledLayers; m; m &= m - 1) n += layers[std::countr_zero(m)].loose.size();
-        return n;
-    }
-
-    // Lays every active collider out anew, layer by layer, sorted by cell.
+    // Lays every indexed collider out anew, layer by layer, sorted by cell (a counting sort). The
+    // per-layer boxes were gathered by the change scan just before.
     void rebuild() {
         rebuildDue = false;
-        struct Box {
-            float x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
-            uint32_t n = 0;
-            float maxR = 0;
-        } box[kLayerCount];
-        for (Record& rec : records) {
-            rec.layer = -1;
-            rec.entry = kNone;
-            if (!rec.collider || !rec.active || rec.layerRead < 0 || rec.layerRead >= kLayerCount) continue;
-            Box& b = box[rec.layerRead];
-            ++b.n;
-            if (std::isfinite(rec.x) && std::isfinite(rec.y)) {
-                b.x0 = std::min(b.x0, rec.x);
-                b.x1 = std::max(b.x1, rec.x);
-                b.y0 = std::min(b.y0, rec.y);
-                b.y1 = std::max(b.y1, rec.y);
-            }
-            if (rec.r > b.maxR) b.maxR = rec.r;
-        }
         filledLayers = 0;
         for (int l = 0; l < kLayerCount; ++l) {
             Layer& L = layers[l];
@@ -326,30 +370,37 @@ struct Physics2D::Index {
                 continue;
             }
             filledLayers |= uint32_t{1} << l;
-            shape(L, box[l].x0, box[l].y0, box[l].x1, box[l].y1, box[l].n, l);
+            shape(L, box[l], l);
         }
-        // Counting sort by cell: count, prefix sums, then place in slot order.
-        for (Record& rec : records) {
-            if (!rec.collider || !rec.active || rec.layerRead < 0 || rec.layerRead >= kLayerCount) continue;
-            Layer& L = layers[rec.layerRead];
-            rec.cell = L.cellOf(rec.x, rec.y);
-            ++L.start[rec.cell + 1];
+        const uint32_t n = static_cast<uint32_t>(records.size());
+        for (uint32_t s = 0; s < n; ++s) {
+            const int l = layerOf[s];
+            if (l < 0) continue;
+            Layer& L = layers[l];
+            const uint32_t cell = L.cellOf(cx[s], cy[s]);
+            cellOfSlot[s] = cell;
+            ++L.start[cell + 1];
         }
         for (uint32_t m = filledLayers; m; m &= m - 1) {
             Layer& L = layers[std::countr_zero(m)];
             for (size_t i = 1; i < L.start.size(); ++i) L.start[i] += L.start[i - 1];
             L.packed.resize(L.live);
         }
-        for (uint32_t s = 0; s < records.size(); ++s) {
+        for (uint32_t s = 0; s < n; ++s) {
+            const int l = layerOf[s];
             Record& rec = records[s];
-            if (!rec.collider || !rec.active || rec.layerRead < 0 || rec.layerRead >= kLayerCount) continue;
-            Layer& L = layers[rec.layerRead];
-            uint32_t e = L.start[rec.cell]++;
-            L.packed.x[e] = rec.x;
-            L.packed.y[e] = rec.y;
-            L.packed.r[e] = rec.r;
+            if (l < 0) {
+                rec.layer = -1;
+                rec.entry = kNone;
+                continue;
+            }
+            Layer& L = layers[l];
+            const uint32_t e = L.start[cellOfSlot[s]]++;
+            L.packed.x[e] = cx[s];
+            L.packed.y[e] = cy[s];
+            L.packed.r[e] = cr[s];
             L.packed.slot[e] = s;
-            rec.layer = rec.layerRead;
+            rec.layer = l;
             rec.loose = false;
             rec.entry = e;
         }
@@ -359,47 +410,47 @@ struct Physics2D::Index {
             for (size_t i = L.start.size() - 1; i > 0; --i) L.start[i] = L.start[i - 1];
             L.start[0] = 0;
         }
+        if (hits.size() <= activeCount) hits.resize(activeCount + activeCount / 2 + 64);
     }
 
     // Chooses a layer's grid region and cell size. The region covers the entries' centres; an
     // entry outside it (or a far outlier left out of it) is filed in the nearest border cell, which
     // every query reaching past that border also visits, so results stay exact.
-    void shape(Layer& L, float x0, float y0, float x1, float y1, uint32_t n, int layerNumber) {
-        if (x0 > x1) x0 = x1 = y0 = y1 = 0;  // no finite centre at all
-        const double maxCells = std::max<double>(1024.0, 4.0 * n);
+    void shape(Layer& L, Box b, int layerNumber) {
+        if (b.x0 > b.x1) b.x0 = b.x1 = b.y0 = b.y1 = 0;  // no finite centre at all
+        const double maxCells = std::max<double>(1024.0, 4.0 * b.n);
         float cell = cellSize;
         auto cellsFor = [&](float c) {
-            return (std::floor((double(x1) - x0) / c) + 1) * (std::floor((double(y1) - y0) / c) + 1);
+            return (std::floor((double(b.x1) - b.x0) / c) + 1) * (std::floor((double(b.y1) - b.y0) / c) + 1);
         };
         if (cellsFor(cell) > maxCells) {
             // Outliers should not stretch the grid over empty space: keep the central 98 %.
             std::vector<float> xs, ys;
-            xs.reserve(n);
-            ys.reserve(n);
-            for (const Record& rec : records)
-                if (rec.collider && rec.active && rec.layerRead == layerNumber && std::isfinite(rec.x) &&
-                    std::isfinite(rec.y)) {
-                    xs.push_back(rec.x);
-                    ys.push_back(rec.y);
+            xs.reserve(b.n);
+            ys.reserve(b.n);
+            for (uint32_t s = 0; s < records.size(); ++s)
+                if (layerOf[s] == layerNumber && std::isfinite(cx[s]) && std::isfinite(cy[s])) {
+                    xs.push_back(cx[s]);
+                    ys.push_back(cy[s]);
                 }
-            size_t lo = xs.size() / 100, hi = xs.size() - 1 - xs.size() / 100;
+            const size_t lo = xs.size() / 100, hi = xs.size() - 1 - xs.size() / 100;
             std::nth_element(xs.begin(), xs.begin() + lo, xs.end());
-            x0 = xs[lo];
+            b.x0 = xs[lo];
             std::nth_element(xs.begin(), xs.begin() + hi, xs.end());
-            x1 = xs[hi];
+            b.x1 = xs[hi];
             std::nth_element(ys.begin(), ys.begin() + lo, ys.end());
-            y0 = ys[lo];
+            b.y0 = ys[lo];
             std::nth_element(ys.begin(), ys.begin() + hi, ys.end());
-            y1 = ys[hi];
+            b.y1 = ys[hi];
             // Still too wide (few colliders spread far apart): coarser cells.
             while (cellsFor(cell) > maxCells) cell *= 2.f;
         }
         L.cell = cell;
         L.invCell = 1.f / cell;
-        L.originX = x0;
-        L.originY = y0;
-        L.w = static_cast<int>(std::floor((double(x1) - x0) / cell)) + 1;
-        L.h = static_cast<int>(std::floor((double(y1) - y0) / cell)) + 1;
+        L.originX = b.x0;
+        L.originY = b.y0;
+        L.w = static_cast<int>(std::floor((double(b.x1) - b.x0) / cell)) + 1;
+        L.h = static_cast<int>(std::floor((double(b.y1) - b.y0) / cell)) + 1;
         L.start.assign(static_cast<size_t>(L.w) * static_cast<size_t>(L.h) + 1, 0);
     }
 
@@ -409,68 +460,79 @@ struct Physics2D::Index {
         seenEpoch = epoch;
         anyFresh = false;
         if (freeSlots > 64 && freeSlots > records.size() / 2) compact();
-        bool force = rereadAll;
+        const bool force = rereadAll;
         rereadAll = false;
         changed.clear();
-        for (uint32_t s = 0; s < records.size(); ++s) {
-            Record& rec = records[s];
-            if (!rec.active) continue;
-            if (read(rec, force)) changed.push_back(s);
+        for (Box& b : box) b.reset();
+        const uint32_t n = static_cast<uint32_t>(records.size());
+        for (uint32_t s = 0; s < n; ++s) {
+            if (!records[s].active) continue;
+            if (read(s, force)) changed.push_back(s);
+            const int l = layerOf[s];
+            if (l < 0) continue;
+            Box& b = box[l];
+            ++b.n;
+            const float x = cx[s], y = cy[s], r = cr[s];
+            if (std::isfinite(x) && std::isfinite(y)) {
+                b.x0 = std::min(b.x0, x);
+                b.x1 = std::max(b.x1, x);
+                b.y0 = std::min(b.y0, y);
+                b.y1 = std::max(b.y1, y);
+            }
+            if (r > b.maxR) b.maxR = r;
         }
         if (rebuildDue || changed.size() > activeCount / 4 + 16) {
             rebuild();
             return;
         }
         for (uint32_t s : changed) refile(s);
-        size_t dead = 0, packed = 0;
+        size_t dead = 0, packed = 0, loose = 0;
         for (uint32_t m = filledLayers; m; m &= m - 1) {
             const Layer& L = layers[std::countr_zero(m)];
             dead += L.deadPacked;
             packed += L.packed.size();
+            loose += L.loose.size();
         }
-        if (looseTotal() > activeCount / 16 + 32 || dead > packed / 4 + 32) rebuild();
+        if (loose > activeCount / 16 + 32 || dead > packed / 4 + 32) rebuild();
+        if (hits.size() <= activeCount) hits.resize(activeCount + activeCount / 2 + 64);
     }
 
     // --- queries -------------------------------------------------------------------------------
 
-    // Calls hit(slot) for every entry overlapping the circle on the mask; a slot may come twice
-    // only if it were filed twice, which never happens.
-    template <class Hit>
-    void visit(float qx, float qy, float r, uint32_t mask, Hit&& hit) const {
+    // Gathers the slots of every entry overlapping the circle on the mask into `hits`; returns
+    // how many. No slot is filed twice, so none comes twice.
+    uint32_t gather(float qx, float qy, float r, uint32_t mask) {
+        uint32_t* out = hits.data();
+        uint32_t n = 0;
         for (uint32_t m = mask & filledLayers; m; m &= m - 1) {
             const Layer& L = layers[std::countr_zero(m)];
             // Padded by a few rounding steps of the coordinates, so a circle the exact test
             // accepts is never in a cell just outside the visited range.
-            float reach = r + L.maxRadius;
-            reach += reach * 1e-5f + (std::fabs(qx) + std::fabs(qy)) * 1e-6f + 1e-6f;
-            auto clampCell = [](float f, int n) -> uint32_t {
-                if (!(f >= 0.f)) return 0;
-                if (f >= static_cast<float>(n)) return static_cast<uint32_t>(n - 1);
-                return static_cast<uint32_t>(f);
-            };
-            const uint32_t cx0 = clampCell((qx - reach - L.originX) * L.invCell, L.w);
-            const uint32_t cx1 = clampCell((qx + reach - L.originX) * L.invCell, L.w);
-            const uint32_t cy0 = clampCell((qy - reach - L.originY) * L.invCell, L.h);
-            const uint32_t cy1 = clampCell((qy + reach - L.originY) * L.invCell, L.h);
+            const double pad = (r + L.maxRadius) * 1e-5 +
+                               (std::fabs(qx) + std::fabs(qy) + std::fabs(L.originX) + std::fabs(L.originY) + L.cell) * 1e-6 +
+                               1e-6;
+            const double reach = double(r) + L.maxRadius + pad;
+            const uint32_t cx0 = Layer::clampCell(static_cast<float>((qx - reach - L.originX) * L.invCell), L.w);
+            const uint32_t cx1 = Layer::clampCell(static_cast<float>((qx + reach - L.originX) * L.invCell), L.w);
+            const uint32_t cy0 = Layer::clampCell(static_cast<float>((qy - reach - L.originY) * L.invCell), L.h);
+            const uint32_t cy1 = Layer::clampCell(static_cast<float>((qy + reach - L.originY) * L.invCell), L.h);
             const float* xs = L.packed.x.data();
             const float* ys = L.packed.y.data();
             const float* rs = L.packed.r.data();
             const uint32_t* ss = L.packed.slot.data();
             const uint32_t* st = L.start.data();
-            for (uint32_t cy = cy0; cy <= cy1; ++cy) {
-                const uint32_t row = cy * static_cast<uint32_t>(L.w);
-                const uint32_t b = st[row + cx0], e = st[row + cx1 + 1];
-                for (uint32_t i = b; i < e; ++i) {
-                    const float dx = xs[i] - qx, dy = ys[i] - qy, rr = r + rs[i];
-                    hit(dx * dx + dy * dy <= rr * rr, ss[i]);
-                }
+            // Rows of cells are contiguous in the packed layout: one run of entries per row. (Trimming
+            // each row to the circle's chord, or skipping the test in cells wholly inside, measured
+            // slower here: the per-row arithmetic cost more than the tests it saved.)
+            for (uint32_t row = cy0; row <= cy1; ++row) {
+                const uint32_t base = row * static_cast<uint32_t>(L.w);
+                n = testRange(xs, ys, rs, ss, st[base + cx0], st[base + cx1 + 1], qx, qy, r, out, n);
             }
             const Entries& lo = L.loose;
-            for (size_t i = 0; i < lo.size(); ++i) {
-                const float dx = lo.x[i] - qx, dy = lo.y[i] - qy, rr = r + lo.r[i];
-                hit(dx * dx + dy * dy <= rr * rr, lo.slot[i]);
-            }
+            n = testRange(lo.x.data(), lo.y.data(), lo.r.data(), lo.slot.data(), 0, static_cast<uint32_t>(lo.size()),
+                          qx, qy, r, out, n);
         }
+        return n;
     }
 };
 
@@ -544,33 +606,53 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     if (badQuery(center, radius)) return 0;
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
+    const uint32_t n = ix.gather(center.x, center.y, radius, layerMask);
+    if (n == 0) return 0;
+    // Creation order without sorting: mark the hit slots, then read the marks in slot order.
+    const uint32_t* hits = ix.hits.data();
+    // Four interleaved bitsets, so that consecutive hits in one word do not wait on each other.
     uint64_t* bits = ix.bits.data();
-    uint32_t lo = UINT32_MAX, hi = 0;
-    ix.visit(center.x, center.y, radius, layerMask, [&](bool hit, uint32_t s) {
-        bits[s >> 6] |= static_cast<uint64_t>(hit) << (s & 63);
-        lo = hit && s < lo ? s : lo;
-        hi = hit && s > hi ? s : hi;
-    });
-    if (lo == UINT32_MAX) return 0;
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint32_t s = hits[i];
+        bits[(s >> 6) * 4 + (i & 3)] |= uint64_t{1} << (s & 63);
+    }
+    // The range of words to read, four lanes at a time (slots stay far below 2^31).
+    I4 vlo = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, vhi = {0, 0, 0, 0};
+    uint32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        I4 h;
+        std::memcpy(&h, hits + i, sizeof h);
+        vlo = h < vlo ? h : vlo;
+        vhi = h > vhi ? h : vhi;
+    }
+    uint32_t lo = static_cast<uint32_t>(std::min(std::min(vlo[0], vlo[1]), std::min(vlo[2], vlo[3])));
+    uint32_t hi = static_cast<uint32_t>(std::max(std::max(vhi[0], vhi[1]), std::max(vhi[2], vhi[3])));
+    for (; i < n; ++i) {
+        lo = std::min(lo, hits[i]);
+        hi = std::max(hi, hits[i]);
+    }
+    out.resize(n);
+    CircleCollider2D** dst = out.data();
     CircleCollider2D* const* bySlot = ix.bySlot.data();
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
-        uint64_t word = bits[w];
-        bits[w] = 0;
+        uint64_t* b = bits + w * 4;
+        uint64_t word = b[0] | b[1] | b[2] | b[3];
+        b[0] = b[1] = b[2] = b[3] = 0;
         while (word) {
-            out.push_back(bySlot[(w << 6) + static_cast<uint32_t>(std::countr_zero(word))]);
+            *dst++ = bySlot[(w << 6) + static_cast<uint32_t>(std::countr_zero(word))];
             word &= word - 1;
         }
     }
-    return static_cast<int>(out.size());
+    return static_cast<int>(n);
 }
 
 CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
     if (badQuery(center, radius)) return nullptr;
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
+    const uint32_t n = ix.gather(center.x, center.y, radius, layerMask);
     uint32_t best = UINT32_MAX;
-    ix.visit(center.x, center.y, radius, layerMask,
-             [&](bool hit, uint32_t s) { best = hit && s < best ? s : best; });
+    for (uint32_t i = 0; i < n; ++i) best = std::min(best, ix.hits[i]);
     return best == UINT32_MAX ? nullptr : ix.bySlot[best];
 }
 

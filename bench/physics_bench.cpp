@@ -1,0 +1,388 @@
+// Overlap queries on moving crowds: our grid against Box2D's tree, on the same bodies and queries.
+//
+// The scene: four crowds hex-packed 0.8 apart, each filling a quarter of a square map; N = 2,400
+// fills the 36.6 × 36.6 card table, other N get a map scaled to the same density. Every collider
+// (radius 0.4, layer "soldier") moves every frame: its crowd drifts around a small circle and each
+// soldier jitters, from positions precomputed for a cycle of frames. Each frame then asks N/8
+// queries (the game asks two per soldier, spread over frames) centred on soldiers, radius 4.5 and 6
+// in turn, with the game's character mask.
+//
+// One frame costs, for us: moving every object's transform, then the queries (the first one
+// refreshes the grid); for Box2D: SetTransform on every body, then QueryAABB over each query's box
+// with the exact centre-distance test in the callback. Box2D's pair finding (its world step) is
+// left out of its time, and its results are left unordered while ours come in creation order,
+// so the comparison leans towards Box2D.
+//
+// Before timing, every query of every frame of the cycle is answered three ways (ours, Box2D,
+// brute force) and the sets compared by an order-independent hash; a mismatch stops the benchmark.
+//
+//   OverlapInterleaved/N  one frame of each per iteration, in alternating order, each timed on its
+//                         own: ours_ns_per_query, box2d_ns_per_query, ratio (Box2D over ours)
+//   OverlapOurs/N, OverlapBox2D/N   one frame per iteration, for the usual per-N table
+//   OverlapScaling        our frame cost from N = 250 to 10,000, interleaved across N; slope is
+//                         the least-squares slope of log(frame cost) against log(N)
+#include <benchmark/benchmark.h>
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/World.h"
+#include "engine/physics/Physics2D.h"
+
+namespace {
+
+using engine::CircleCollider2D;
+using engine::Physics2D;
+using engine::Vec2;
+
+constexpr float kSpacing = 0.8f;
+constexpr float kRadius = 0.4f;
+constexpr float kMapAt2400 = 36.6f;
+constexpr int kCycle = 32;  // frames of precomputed motion
+
+uint64_t mix(uint64_t x) {
+    x += 0x9e3779b97f4a7c15ull;
+    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+    return x ^ (x >> 31);
+}
+
+struct Query {
+    Vec2 center;
+    float radius;
+};
+
+// Positions and queries for every frame of the cycle, shared by both contestants.
+struct Crowds {
+    int n = 0;
+    float map = 0;
+    std::vector<Vec2> base;               // hex-packed rest positions
+    std::vector<std::vector<Vec2>> at;    // [frame][collider]
+    std::vector<std::vector<Query>> queries;  // [frame]
+
+    explicit Crowds(int count) : n(count) {
+        map = kMapAt2400 * std::sqrt(static_cast<float>(count) / 2400.f);
+        const float half = map / 2;
+        std::mt19937 rng(static_cast<uint32_t>(count));
+        std::uniform_real_distribution<float> unit(-1.f, 1.f);
+        // Each crowd: the hex-lattice points of its quarter nearest the quarter's centre.
+        for (int k = 0; k < 4; ++k) {
+            const int size = count / 4 + (k < count % 4 ? 1 : 0);
+            const float x0 = (k & 1) ? 0.f : -half, y0 = (k & 2) ? 0.f : -half;
+            const Vec2 mid{x0 + half / 2, y0 + half / 2};
+            std::vector<Vec2> pts;
+            const float rowStep = kSpacing * std::sqrt(3.f) / 2;
+            for (int row = 0; y0 + (row + 0.5f) * rowStep < y0 + half * 1.2f; ++row)
+                for (int col = 0; x0 + (col + 0.5f) * kSpacing < x0 + half * 1.2f; ++col)
+                    pts.push_back({x0 + (col + 0.25f + 0.5f * (row & 1)) * kSpacing, y0 + (row + 0.5f) * rowStep});
+            std::sort(pts.begin(), pts.end(), [&](Vec2 a, Vec2 b) {
+                float da = (a - mid).sqrMagnitude(), db = (b - mid).sqrMagnitude();
+                return da != db ? da < db : (a.x != b.x ? a.x < b.x : a.y < b.y);
+            });
+            pts.resize(static_cast<size_t>(size));
+            base.insert(base.end(), pts.begin(), pts.end());
+        }
+        at.resize(kCycle);
+        queries.resize(kCycle);
+        const int perFrame = std::max(1, count / 8);
+        std::uniform_int_distribution<int> pick(0, count - 1);
+        for (int f = 0; f < kCycle; ++f) {
+            const float phase = 6.2831853f * f / kCycle;
+            at[f].resize(static_cast<size_t>(count));
+            for (int i = 0; i < count; ++i) {
+                const int k = i * 4 / count;
+                const float drift = 0.5f, turn = phase + 1.5707963f * k;
+                at[f][i] = base[i] + Vec2{drift * std::cos(turn), drift * std::sin(turn)} +
+                           Vec2{0.03f * unit(rng), 0.03f * unit(rng)};
+            }
+            for (int q = 0; q < perFrame; ++q)
+                queries[f].push_back({at[f][static_cast<size_t>(pick(rng))], (q & 1) ? 6.f : 4.5f});
+        }
+    }
+};
+
+// Our side: real scene objects with circle colliders in an engine world.
+struct Ours {
+    engine::World world;
+    Physics2D& physics = world.service<Physics2D>();
+    std::vector<engine::Transform*> transforms;
+    std::unordered_map<const CircleCollider2D*, uint64_t> ids;
+    std::vector<CircleCollider2D*> out;
+    uint32_t mask = Physics2D::maskOf(Physics2D::kHeroLayer) | Physics2D::maskOf(Physics2D::kSoldierLayer);
+
+    explicit Ours(const Crowds& c) {
+        for (int i = 0; i < c.n; ++i) {
+            engine::Object* o = world.createObject("soldier");
+            o->setLayer(Physics2D::kSoldierLayer);
+            o->transform().setPosition({c.base[i].x, c.base[i].y, 0});
+            auto* col = o->addComponent<CircleCollider2D>();
+            col->radius = kRadius;
+            transforms.push_back(&o->transform());
+            ids[col] = static_cast<uint64_t>(i);
+        }
+        out.reserve(1024);
+    }
+    void move(const std::vector<Vec2>& at) {
+        for (size_t i = 0; i < transforms.size(); ++i) transforms[i]->setPosition({at[i].x, at[i].y, 0});
+    }
+    // One frame; returns the number of hits so nothing is optimised away.
+    uint64_t frame(const Crowds& c, int f) {
+        move(c.at[f]);
+        uint64_t hits = 0;
+        for (const Query& q : c.queries[f]) hits += static_cast<uint64_t>(physics.overlapCircleAll(q.center, q.radius, mask, out));
+        return hits;
+    }
+    uint64_t hash(const Query& q) {
+        physics.overlapCircleAll(q.center, q.radius, mask, out);
+        uint64_t h = out.size();
+        for (auto* col : out) h += mix(ids.at(col));
+        return h;
+    }
+};
+
+// Box2D's side: one kinematic body with one circle fixture per collider.
+struct Box2DSide {
+    b2World world{b2Vec2(0, 0)};
+    std::vector<b2Body*> bodies;
+    std::vector<b2Body*> out;
+    uint16 mask = (1u << 8) | (1u << 9);
+    int frames = 0;
+
+    struct Collect final : b2QueryCallback {
+        Vec2 q;
+        float r = 0;
+        uint16 mask = 0;
+        std::vector<b2Body*>* out = nullptr;
+        bool ReportFixture(b2Fixture* f) override {
+            if (!(f->GetFilterData().categoryBits & mask)) return true;
+            b2Body* b = f->GetBody();
+            const b2Vec2& p = b->GetPosition();
+            const float dx = p.x - q.x, dy = p.y - q.y, rr = r + f->GetShape()->m_radius;
+            if (dx * dx + dy * dy <= rr * rr) out->push_back(b);
+            return true;
+        }
+    };
+
+    explicit Box2DSide(const Crowds& c) {
+        b2CircleShape circle;
+        circle.m_radius = kRadius;
+        b2FixtureDef fd;
+        fd.shape = &circle;
+        fd.filter.categoryBits = 1u << 9;
+        fd.filter.maskBits = 0;  // no contacts: only the broad phase matters here
+        for (int i = 0; i < c.n; ++i) {
+            b2BodyDef bd;
+            bd.type = b2_kinematicBody;
+            bd.position.Set(c.base[i].x, c.base[i].y);
+            bd.userData.pointer = static_cast<uintptr_t>(i);
+            b2Body* b = world.CreateBody(&bd);
+            b->CreateFixture(&fd);
+            bodies.push_back(b);
+        }
+        out.reserve(1024);
+        world.Step(0, 0, 0);
+    }
+    uint64_t query(const Query& q) {
+        Collect cb;
+        cb.q = q.center;
+        cb.r = q.radius;
+        cb.mask = mask;
+        cb.out = &out;
+        out.clear();
+        b2AABB box;
+        box.lowerBound.Set(q.center.x - q.radius, q.center.y - q.radius);
+        box.upperBound.Set(q.center.x + q.radius, q.center.y + q.radius);
+        world.QueryAABB(&cb, box);
+        return out.size();
+    }
+    uint64_t frame(const Crowds& c, int f) {
+        const std::vector<Vec2>& at = c.at[f];
+        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetTransform(b2Vec2(at[i].x, at[i].y), 0);
+        uint64_t hits = 0;
+        for (const Query& q : c.queries[f]) hits += query(q);
+        return hits;
+    }
+    // Box2D keeps a list of moved proxies until its world step looks for new pairs; emptying it
+    // now and then, outside the timed part, keeps it from growing without bound.
+    void settle() {
+        if (++frames % kCycle == 0) world.Step(0, 0, 0);
+    }
+    uint64_t hash(const Query& q) {
+        query(q);
+        uint64_t h = out.size();
+        for (b2Body* b : out) h += mix(static_cast<uint64_t>(b->GetUserData().pointer));
+        return h;
+    }
+};
+
+uint64_t bruteHash(const Crowds& c, int f, const Query& q) {
+    uint64_t h = 0, n = 0;
+    for (int i = 0; i < c.n; ++i) {
+        const Vec2 p = c.at[f][i];
+        const float dx = p.x - q.center.x, dy = p.y - q.center.y, rr = q.radius + kRadius;
+        if (dx * dx + dy * dy <= rr * rr) {
+            h += mix(static_cast<uint64_t>(i));
+            ++n;
+        }
+    }
+    return h + n;
+}
+
+// Every query of the cycle, three ways; false (with the reason in the state) on any difference.
+bool sameAnswers(benchmark::State& state, const Crowds& c, Ours& ours, Box2DSide& box) {
+    for (int f = 0; f < kCycle; ++f) {
+        ours.move(c.at[f]);
+        for (size_t i = 0; i < box.bodies.size(); ++i) box.bodies[i]->SetTransform(b2Vec2(c.at[f][i].x, c.at[f][i].y), 0);
+        for (const Query& q : c.queries[f]) {
+            const uint64_t want = bruteHash(c, f, q);
+            if (ours.hash(q) != want || box.hash(q) != want) {
+                state.SkipWithError("result sets differ from brute force");
+                return false;
+            }
+        }
+        box.settle();
+    }
+    return true;
+}
+
+struct Rig {
+    Crowds crowds;
+    Ours ours;
+    Box2DSide box;
+    explicit Rig(int n) : crowds(n), ours(crowds), box(crowds) {}
+    size_t queriesPerFrame() const { return crowds.queries[0].size(); }
+};
+
+using Clock = std::chrono::steady_clock;
+
+void OverlapInterleaved(benchmark::State& state) {
+    Rig rig(static_cast<int>(state.range(0)));
+    if (!sameAnswers(state, rig.crowds, rig.ours, rig.box)) return;
+    double oursNs = 0, boxNs = 0;
+    uint64_t oursHits = 0, boxHits = 0, frames = 0;
+    int f = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const bool oursNow = (turn == 0) == (frames % 2 == 0);
+            const auto t0 = Clock::now();
+            if (oursNow)
+                oursHits += rig.ours.frame(rig.crowds, f);
+            else
+                boxHits += rig.box.frame(rig.crowds, f);
+            const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+            (oursNow ? oursNs : boxNs) += ns;
+        }
+        rig.box.settle();
+        ++frames;
+        f = (f + 1) % kCycle;
+    }
+    if (oursHits != boxHits) state.SkipWithError("the two sides found different numbers of colliders");
+    const double queries = static_cast<double>(frames) * static_cast<double>(rig.queriesPerFrame());
+    state.counters["ours_ns_per_query"] = oursNs / queries;
+    state.counters["box2d_ns_per_query"] = boxNs / queries;
+    state.counters["ratio"] = boxNs / oursNs;
+    state.counters["hits_per_query"] = static_cast<double>(oursHits) / queries;
+    state.counters["queries_per_frame"] = static_cast<double>(rig.queriesPerFrame());
+}
+BENCHMARK(OverlapInterleaved)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+// What a frame is made of: everything, only the queries (nothing moves), or only the moves (and,
+// for us, the grid refresh that the first query of a frame would do).
+enum Part { kWholeFrame, kQueriesOnly, kMovesOnly };
+
+template <bool kOurs, Part kPart = kWholeFrame>
+void OverlapSide(benchmark::State& state) {
+    Rig rig(static_cast<int>(state.range(0)));
+    if (!sameAnswers(state, rig.crowds, rig.ours, rig.box)) return;
+    rig.box.world.Step(0, 0, 0);
+    uint64_t hits = 0;
+    int f = 0;
+    for (auto _ : state) {
+        if constexpr (kPart == kWholeFrame) {
+            hits += kOurs ? rig.ours.frame(rig.crowds, f) : rig.box.frame(rig.crowds, f);
+        } else if constexpr (kPart == kQueriesOnly) {
+            for (const Query& q : rig.crowds.queries[f])
+                hits += kOurs ? static_cast<uint64_t>(rig.ours.physics.overlapCircleAll(q.center, q.radius, rig.ours.mask, rig.ours.out))
+                              : rig.box.query(q);
+        } else {
+            const auto& at = rig.crowds.at[f];
+            if (kOurs) {
+                rig.ours.move(at);
+                hits += static_cast<uint64_t>(rig.ours.physics.indexedCount());
+            } else {
+                for (size_t i = 0; i < rig.box.bodies.size(); ++i) rig.box.bodies[i]->SetTransform(b2Vec2(at[i].x, at[i].y), 0);
+            }
+        }
+        if (!kOurs && kPart != kQueriesOnly) {
+            state.PauseTiming();
+            rig.box.settle();
+            state.ResumeTiming();
+        }
+        f = (f + 1) % kCycle;
+    }
+    benchmark::DoNotOptimize(hits);
+    state.counters["ns_per_query"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * static_cast<double>(rig.queriesPerFrame()),
+        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+void OverlapOurs(benchmark::State& state) { OverlapSide<true>(state); }
+void OverlapBox2D(benchmark::State& state) { OverlapSide<false>(state); }
+BENCHMARK(OverlapOurs)->Arg(250)->Arg(1000)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverlapBox2D)->Arg(250)->Arg(1000)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void OverlapOursQueriesOnly(benchmark::State& state) { OverlapSide<true, kQueriesOnly>(state); }
+void OverlapBox2DQueriesOnly(benchmark::State& state) { OverlapSide<false, kQueriesOnly>(state); }
+void OverlapOursMovesOnly(benchmark::State& state) { OverlapSide<true, kMovesOnly>(state); }
+void OverlapBox2DMovesOnly(benchmark::State& state) { OverlapSide<false, kMovesOnly>(state); }
+BENCHMARK(OverlapOursQueriesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverlapBox2DQueriesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverlapOursMovesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverlapBox2DMovesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// Our frame cost as N grows at constant density (queries per frame grow with N too), measured
+// round-robin across N so machine noise spreads evenly; the best round of each N is kept.
+void OverlapScaling(benchmark::State& state) {
+    const int sizes[] = {250, 500, 1000, 2400, 5000, 10000};
+    std::vector<std::unique_ptr<Crowds>> crowds;
+    std::vector<std::unique_ptr<Ours>> ours;
+    for (int n : sizes) {
+        crowds.push_back(std::make_unique<Crowds>(n));
+        ours.push_back(std::make_unique<Ours>(*crowds.back()));
+    }
+    std::vector<double> best(std::size(sizes), 1e300);
+    uint64_t hits = 0;
+    for (auto _ : state) {
+        for (int round = 0; round < 5; ++round)
+            for (size_t k = 0; k < std::size(sizes); ++k) {
+                // Enough frames for a few milliseconds at every N.
+                const int frames = std::max(4, 200000 / sizes[k]);
+                const auto t0 = Clock::now();
+                for (int f = 0; f < frames; ++f) hits += ours[k]->frame(*crowds[k], f % kCycle);
+                const double perFrame = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames;
+                best[k] = std::min(best[k], perFrame);
+            }
+    }
+    benchmark::DoNotOptimize(hits);
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    const double m = static_cast<double>(std::size(sizes));
+    for (size_t k = 0; k < std::size(sizes); ++k) {
+        const double x = std::log(static_cast<double>(sizes[k])), y = std::log(best[k]);
+        sx += x;
+        sy += y;
+        sxx += x * x;
+        sxy += x * y;
+        state.counters["us_per_frame_" + std::to_string(sizes[k])] = best[k] / 1000.0;
+        state.counters["ns_per_collider_" + std::to_string(sizes[k])] = best[k] / sizes[k];
+    }
+    state.counters["slope"] = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+}
+BENCHMARK(OverlapScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
