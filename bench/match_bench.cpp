@@ -64,10 +64,9 @@ void MatchStep(benchmark::State& state) {
     int soldiers = 0;
     for (Hero* h : mgr->heroes()) soldiers += h->SoldierCount();
     state.counters["soldiers"] = soldiers;
-    state.counters["us_per_frame"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 1e-6, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-    state.counters["share_of_60hz_frame"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) / 60.0, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    // Soldiers stepped per second; its inverse is the cost per soldier (flat when linear).
+    state.counters["soldier_frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
 }
 BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 

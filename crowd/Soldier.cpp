@@ -203,19 +203,25 @@ void Soldier::_Update() {
 
 void Soldier::TranslateByVec() {
     _CalDir();
-    trans->setPosition(trans->position() + _velocity);
-    PlayMoveAnim();
+    // The move and the wobble's depth in one placement: every placement refreshes the transform
+    // and its picture, and this runs for every soldier every frame.
+    engine::Vec3 p = trans->position() + _velocity;
+    trans->setPosition({p.x, p.y, 0.01f * p.y});
+    Wobble();
 }
 
 void Soldier::PlayMoveAnim() {
     engine::Vec3 p = trans->position();
     trans->setPosition({p.x, p.y, 0.01f * p.y});
+    Wobble();
+}
+
+void Soldier::Wobble() {
     ++_srRotateTick;
     float a = std::sin(static_cast<float>(_srRotateTick) * _srRotateRate) * _srRotateZ;
     if (_srTrans) {
-        _srTrans->setLocalRotation(_srTrans->localRotation() + a);
         float s = 1.f + 0.07f * a;
-        _srTrans->setLocalScale({s, s, s});
+        _srTrans->setLocalRotationAndScale(_srTrans->localRotation() + a, {s, s, s});
     }
 }
 

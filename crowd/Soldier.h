@@ -58,5 +58,6 @@ public:
     void _CalDir();
     void TranslateByVec();
     void PlayMoveAnim();
+    void Wobble();  // the rocking of the picture, without placing the soldier
     engine::CircleCollider2D* Collider();
 };

@@ -36,6 +36,12 @@ void Transform::setLocalScale(Vec3 s) {
     markDirty();
 }
 
+void Transform::setLocalRotationAndScale(float degrees, Vec3 s) {
+    localRotation_ = degrees;
+    localScale_ = s;
+    markDirty();
+}
+
 const Transform::Affine& Transform::localToWorld() const {
     if (!dirty_) return world_;
     float r = localRotation_ * kDegToRad;

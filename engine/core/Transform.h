@@ -26,6 +26,8 @@ public:
     void setLocalRotation(float degrees);
     Vec3 localScale() const { return localScale_; }
     void setLocalScale(Vec3 s);
+    // Both at once, refreshing the cached placement once (a per-frame wobble does both).
+    void setLocalRotationAndScale(float degrees, Vec3 s);
 
     Vec3 position() const;  // world
     void setPosition(Vec3 world);

@@ -256,6 +256,8 @@ void World::compactLists() {
             return true;
         });
     }
+    // Only frames that destroyed something pay for closing the gaps.
+    if (graveyard_.empty()) return;
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
     for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
 }
