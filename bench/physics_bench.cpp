@@ -133,9 +133,15 @@ struct Ours {
     void move(const std::vector<Vec2>& at) {
         for (size_t i = 0; i < transforms.size(); ++i) transforms[i]->setPosition({at[i].x, at[i].y, 0});
     }
-    // One frame; returns the number of hits so nothing is optimised away.
-    uint64_t frame(const Crowds& c, int f) {
+    // One frame; returns the number of hits so nothing is optimised away. With `keepNs`, the time
+    // of moving and refreshing (the grid refresh the first query would do) is added to it.
+    uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
+        const auto t0 = std::chrono::steady_clock::now();
         move(c.at[f]);
+        if (keepNs) {
+            physics.indexedCount();
+            *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        }
         uint64_t hits = 0;
         for (const Query& q : c.queries[f]) hits += static_cast<uint64_t>(physics.overlapCircleAll(q.center, q.radius, mask, out));
         return hits;
@@ -203,9 +209,11 @@ struct Box2DSide {
         world.QueryAABB(&cb, box);
         return out.size();
     }
-    uint64_t frame(const Crowds& c, int f) {
+    uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
+        const auto t0 = std::chrono::steady_clock::now();
         const std::vector<Vec2>& at = c.at[f];
         for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetTransform(b2Vec2(at[i].x, at[i].y), 0);
+        if (keepNs) *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         uint64_t hits = 0;
         for (const Query& q : c.queries[f]) hits += query(q);
         return hits;
@@ -266,7 +274,7 @@ using Clock = std::chrono::steady_clock;
 void OverlapInterleaved(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
     if (!sameAnswers(state, rig.crowds, rig.ours, rig.box)) return;
-    double oursNs = 0, boxNs = 0;
+    double oursNs = 0, boxNs = 0, oursKeepNs = 0, boxKeepNs = 0;
     uint64_t oursHits = 0, boxHits = 0, frames = 0;
     int f = 0;
     for (auto _ : state) {
@@ -274,9 +282,9 @@ void OverlapInterleaved(benchmark::State& state) {
             const bool oursNow = (turn == 0) == (frames % 2 == 0);
             const auto t0 = Clock::now();
             if (oursNow)
-                oursHits += rig.ours.frame(rig.crowds, f);
+                oursHits += rig.ours.frame(rig.crowds, f, &oursKeepNs);
             else
-                boxHits += rig.box.frame(rig.crowds, f);
+                boxHits += rig.box.frame(rig.crowds, f, &boxKeepNs);
             const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
             (oursNow ? oursNs : boxNs) += ns;
         }
@@ -289,6 +297,10 @@ void OverlapInterleaved(benchmark::State& state) {
     state.counters["ours_ns_per_query"] = oursNs / queries;
     state.counters["box2d_ns_per_query"] = boxNs / queries;
     state.counters["ratio"] = boxNs / oursNs;
+    // Of each frame, the part spent moving every collider and bringing the index up to date.
+    state.counters["ours_keep_us_per_frame"] = oursKeepNs / static_cast<double>(frames) / 1000.0;
+    state.counters["box2d_keep_us_per_frame"] = boxKeepNs / static_cast<double>(frames) / 1000.0;
+    state.counters["box2d_tree_height"] = rig.box.world.GetTreeHeight();
     state.counters["hits_per_query"] = static_cast<double>(oursHits) / queries;
     state.counters["queries_per_frame"] = static_cast<double>(rig.queriesPerFrame());
 }

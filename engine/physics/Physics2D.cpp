@@ -28,6 +28,7 @@
 namespace engine {
 
 namespace {
+constexpr uint32_t kAhead = 8;  // records read ahead in the change scan
 // Four lanes of the overlap test (SSE on x86-64, SIMD128 or plain scalar code elsewhere).
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
@@ -466,6 +467,20 @@ struct Physics2D::Index {
         for (Box& b : box) b.reset();
         const uint32_t n = static_cast<uint32_t>(records.size());
         for (uint32_t s = 0; s < n; ++s) {
+            // The objects and colliders lie scattered over the heap; asking for them a few records
+            // ahead overlaps the cache misses instead of waiting on each in turn.
+            if (s + kAhead < n) {
+                const Record& next = records[s + kAhead];
+                if (next.active) {
+                    // A hint only: the collider, and the lines the transform spans (the object's
+                    // layer sits just before it).
+                    const char* t = reinterpret_cast<const char*>(next.transform);
+                    __builtin_prefetch(next.collider);
+                    __builtin_prefetch(t - 16);
+                    __builtin_prefetch(t + 48);
+                    __builtin_prefetch(t + 104);
+                }
+            }
             if (!records[s].active) continue;
             if (read(s, force)) changed.push_back(s);
             const int l = layerOf[s];
