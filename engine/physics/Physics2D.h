@@ -18,8 +18,9 @@
 //
 // Overlap: a collider of world centre c and world radius rc overlaps the query circle (q, r) when
 //     (c.x - q.x)² + (c.y - q.y)² <= (r + rc)²      (float arithmetic; touching circles overlap)
-// Results come in ascending order of the colliders' creation (the order their components were
-// attached), whatever the grid layout, the positions or the history of queries.
+// A NaN radius or a NaN position never overlaps anything. Results come in ascending order of the
+// colliders' creation (the order their components were attached; for a template copy, the order
+// within the copy), whatever the grid layout, the positions or the history of queries.
 //
 // Queries may be made at any moment, also while game code is looping over the results of another
 // query and switching colliders off, creating or destroying them: `out` is the caller's own copy.
