@@ -381,20 +381,26 @@ void GameSceneMgr::CheckBattles() {
         Soldier* win = b.win.get();
         Soldier* lose = b.lose.get();
         Hero* winHero = win ? win->hero.get() : nullptr;
+        Hero* loseHero = lose ? lose->hero.get() : nullptr;
+        bool loserListed = loseHero && std::any_of(loseHero->_soldiers.begin(), loseHero->_soldiers.end(),
+                                                    [lose](const engine::Ref<Soldier>& r) { return r.get() == lose; });
+        // A loser whose crowd went into a hole meanwhile is no longer anyone's soldier: it leaves
+        // with its crowd, and nobody gains it (the crowds' sum must not grow by a fight).
+        if (lose && !loserListed) {
+            lose->PlayBeKilledAnim();
+            continue;
+        }
         // A fight counts only while its winner is still in play: one that has fallen into a hole
         // (gone, or walking in marked dead) takes nobody with it, and its hero gains nobody.
         if (!win || !lose || win->isDead || !winHero || winHero->isDead) {
             if (lose && lose->isDead) {
-                Hero* lh = lose->hero.get();
-                bool listed = lh && std::any_of(lh->_soldiers.begin(), lh->_soldiers.end(),
-                                                [lose](const engine::Ref<Soldier>& r) { return r.get() == lose; });
-                if (lh && !lh->isDead && listed) {
+                if (loseHero && !loseHero->isDead) {
                     // The fight never finished: the loser stands again, with fresh life.
                     lose->isDead = false;
                     lose->_currLife = Soldier::lifeVal;
                 } else {
                     // Its crowd is gone: nothing can claim it, so it leaves with its crowd.
-                    if (lh) lh->RemoveSoldier(lose);
+                    if (loseHero) loseHero->RemoveSoldier(lose);
                     lose->PlayBeKilledAnim();
                 }
             }
@@ -405,7 +411,6 @@ void GameSceneMgr::CheckBattles() {
 #endif
         ++winHero->killedEnemyCount;
         winHero->CreateOneSoldier(lose->trans->position(), true);
-        Hero* loseHero = lose->hero.get();
         bool loserWasInPlay = loseHero && !loseHero->isDead;
         if (loseHero) loseHero->RemoveSoldier(lose);
         lose->PlayBeKilledAnim();

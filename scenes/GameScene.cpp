@@ -27,8 +27,10 @@ using engine::Object;
 using engine::Vec3;
 using engine::World;
 
-// Where crowds start, the cards appear and the holes may open (world units; the map spans
-// -18.3 .. 18.3). The player starts at the bottom, the others around the middle.
+// Half the view's height in world units: a portrait phone sees about 10 x 18 units of the table.
+constexpr float kViewHalfHeight = 9.f;
+// Where crowds start and the holes may open (world units; the map spans -18.3 .. 18.3). The player
+// starts at the bottom, the others spread over the table; no hole lies under a starting crowd.
 const Vec3 kHeroSpawns[] = {{0, -10, 0}, {-10, 6, 0}, {10, 6, 0}, {0, 12, 0}};
 const Vec3 kHoleSpots[] = {{-6, -3, 0}, {6, -3, 0}, {0, 4, 0}, {-9, 12, 0}, {9, 12, 0}, {-11, -12, 0}, {11, -12, 0}};
 
@@ -149,11 +151,11 @@ void BuildGameScene(World& w, engine::Scene&) {
 
     Object* cam = w.createObject("Main Camera");
     auto* camera = cam->addComponent<engine::Camera>();
-    camera->setOrthographicSize(9.f);
+    camera->setOrthographicSize(kViewHalfHeight);
     camera->setBackgroundColor(engine::Color::rgb(0x1d3b2a));
     cam->transform().setPosition({0, 0, -10});
     auto* follow = cam->addComponent<Camera2DFollow>();
-    follow->maxHeight = 18.3f - 9.f;  // the view's top and bottom may reach the map's edges, no further
+    follow->maxHeight = 18.3f - kViewHalfHeight;  // the view's top and bottom may reach the map's edges, no further
 
     Object* map = w.createObject("Map");
     addSprite(map, LoadPicture("Game/map", 1024.f / 36.6f), "Map", 0);

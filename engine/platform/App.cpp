@@ -31,6 +31,7 @@ constexpr float kSimulatedFrame = 1.f / 60.f;
 }
 
 struct App::Impl {
+    std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
     Mode mode = Mode::Headless;
     bool videoUp = false;
     SDL_Window* window = nullptr;
@@ -240,6 +241,8 @@ int App::run(std::function<bool()> finished) {
 
     if (options_.frames == 0 && wantShot) logWarning("App: 0 frames asked for; nothing drawn, no screenshot");
     bool first = true;
+    double workTotal = 0, workWorst = 0;
+    int overBudget = 0;
     while (options_.frames < 0 || framesRun_ < options_.frames) {
         if (m.videoUp && !pump()) {
             logInfo("App: the window was closed");
@@ -274,13 +277,30 @@ int App::run(std::function<bool()> finished) {
             else
                 logError("App: cannot write the screenshot " + options_.screenshotPath);
         }
-        if (m.mode == Mode::Window) SDL_GL_SwapWindow(m.window);
+        if (m.mode == Mode::Window) {
+            SDL_GL_SwapWindow(m.window);
+            // What the window costs, apart from the pacing sleep: the first frame's delay, and how
+            // many frames took longer than the 60 Hz budget.
+            double work = std::chrono::duration<double>(Clock::now() - frameStart).count();
+            if (framesRun_ == 1)
+                logInfo("App: first frame shown " +
+                        std::to_string(static_cast<int>(std::chrono::duration<double>(Clock::now() - m.made).count() * 1000)) +
+                        " ms after the app was made");
+            workTotal += work;
+            workWorst = std::max(workWorst, work);
+            if (work > 1.0 / 60.0) ++overBudget;
+        }
         if (end) break;
         if (realClock && target > 0) {
             auto next = frameStart + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / target));
             std::this_thread::sleep_until(next);
         }
     }
+    if (m.mode == Mode::Window && framesRun_ > 0)
+        logInfo("App: " + std::to_string(framesRun_) + " frames, " +
+                std::to_string(workTotal / framesRun_ * 1000).substr(0, 5) + " ms of work per frame on average, worst " +
+                std::to_string(workWorst * 1000).substr(0, 5) + " ms, " + std::to_string(overBudget) +
+                " over the 60 Hz budget");
     if (wantShot && !shotWritten) {
         logError("App: no screenshot was written to " + options_.screenshotPath);
         return 1;

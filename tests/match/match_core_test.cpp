@@ -277,6 +277,19 @@ TEST_F(FightFixture, AFightWhoseWinnerLeftBeforeTheSweepEndedRevivesTheLoser) {
     EXPECT_EQ(ai(0)->SoldierCount(), 6);
 }
 
+TEST_F(FightFixture, ALoserWhoseCrowdFellIntoAHoleIsGainedByNobody) {
+    engine::LogCapture logs;
+    engine::Ref<Soldier> loser(b);
+    mgr()->AddBattle(a, b);
+    ai(0)->PlayInHoleAnim(ai(0)->trans->position(), 0);  // b, marked dead, is left behind
+    EXPECT_EQ(ai(0)->SoldierCount(), 0);
+    mgr()->CheckBattles();
+    EXPECT_TRUE(loser.gone()) << "it leaves with its crowd";
+    EXPECT_EQ(me()->SoldierCount(), 6) << "and nobody gains it";
+    EXPECT_EQ(ai(0)->deadWay, HeroDeadWay::HeroFallInHole) << "the hole keeps its record";
+    EXPECT_FALSE(logs.contains("invariant"));
+}
+
 TEST_F(FightFixture, DampingNearTheHeroCutsEachAxisOnItsOwn) {
     Hero* h = me();
     Soldier* s = a;
