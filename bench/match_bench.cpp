@@ -25,12 +25,7 @@ struct MatchRig {
     explicit MatchRig(GameSceneOptions options, uint64_t seed = 1) {
         GameWorld::setDataDir(SUITSTORM_SOURCE_DATA_DIR);
         GameWorld::setSettings(&settings);
-        world = std::make_unique<engine::World>(engine::World::Options{seed, true});
-        GameWorld::set(world.get());
-        CurrentGameSceneOptions() = options;
-        world->registerScene("GameScene", 3, BuildGameScene);
-        world->loadScene("GameScene");
-        world->applyPendingLoads();
+        world = StartMatchWorld(options, seed);
     }
     ~MatchRig() {
         GameSceneMgr::OnMatchEnded = nullptr;

@@ -6,6 +6,7 @@
 #include "crowd/Soldier.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "foundation/GameWorld.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -241,4 +242,14 @@ void BuildGameScene(World& w, engine::Scene&) {
     mgr->circleMask = &mask->transform();
 
     if (opt.bot) w.createObject("PlayerBot")->addComponent<PlayerBot>();
+}
+
+std::unique_ptr<World> StartMatchWorld(const GameSceneOptions& options, uint64_t seed) {
+    auto world = std::make_unique<World>(World::Options{seed, true});
+    GameWorld::set(world.get());
+    CurrentGameSceneOptions() = options;
+    world->registerScene("GameScene", 3, BuildGameScene);
+    world->loadScene("GameScene");
+    world->applyPendingLoads();
+    return world;
 }

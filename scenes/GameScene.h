@@ -2,6 +2,9 @@
 // and intro templates, with the values the match manager leaves to scene data.
 #pragma once
 
+#include <cstdint>
+#include <memory>
+
 namespace engine {
 class World;
 class Scene;
@@ -22,3 +25,7 @@ GameSceneOptions& CurrentGameSceneOptions();
 // templates.
 void RegisterGameTemplates(engine::World& world);
 void BuildGameScene(engine::World& world, engine::Scene& scene);
+
+// A fresh headless world, named as the game's world, with "GameScene" loaded for `options`: what
+// tests, benchmarks and bots start a match with. The caller names the settings and data folder.
+std::unique_ptr<engine::World> StartMatchWorld(const GameSceneOptions& options, uint64_t seed);

@@ -31,12 +31,7 @@ struct MatchFixture : ::testing::Test {
         CurrentGameSceneOptions() = GameSceneOptions{};
     }
     void start(GameSceneOptions options = {}, uint64_t seed = 1) {
-        world = std::make_unique<engine::World>(engine::World::Options{seed, true});
-        GameWorld::set(world.get());
-        CurrentGameSceneOptions() = options;
-        world->registerScene("GameScene", 3, BuildGameScene);
-        world->loadScene("GameScene");
-        world->applyPendingLoads();
+        world = StartMatchWorld(options, seed);
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world->step(1.f / 60.f);

@@ -38,20 +38,15 @@ Outcome PlayMatch(uint64_t seed) {
     engine::SettingsStore settings;
     GameWorld::setSettings(&settings);
     GameWorld::setDataDir(SUITSTORM_SOURCE_DATA_DIR);
-    auto world = std::make_unique<engine::World>(engine::World::Options{seed, true});
-    GameWorld::set(world.get());
     GameSceneOptions options;
     options.bot = true;
-    CurrentGameSceneOptions() = options;
-    world->registerScene("GameScene", 3, BuildGameScene);
     engine::LogCapture logs;
+    auto world = StartMatchWorld(options, seed);
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay e) {
         out.ended = true;
         out.ending = e;
         out.report = MatchReportJson(mgr, seed, world->frameCount(), e);
     };
-    world->loadScene("GameScene");
-    world->applyPendingLoads();
     auto broken = [&](std::string what) { out.broken.push_back(std::move(what)); };
     while (!out.ended && out.frames < kFrameLimit) {
         world->step(1.f / 60.f);
