@@ -8,6 +8,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "crowd/Hero.h"
@@ -64,6 +66,53 @@ void MatchStep(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
 }
 BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+// The same crowds laid out at constant density: each crowd hex-packed 0.8 apart around its hero,
+// the heroes far enough apart that the crowds never touch, and a zone far larger than the map so
+// that no bound pulls them together. Only the layout differs from the shipped rules.
+void MatchStepSpread(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameSceneOptions o;
+    o.aiCount = 3;
+    o.zone = false;
+    o.showHoleCount = 0;
+    o.initSoldierCount = 0;
+    MatchRig rig(o);
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    rig.step();
+    GameSceneMgr::Circle = 1e6f;
+    const float spacing = 0.8f;
+    const float radius = std::sqrt(static_cast<float>(n) * spacing * spacing * 0.866f / 3.14159f);
+    const float d = radius + 2.f;
+    const engine::Vec3 centres[] = {{-d, -d, 0}, {d, -d, 0}, {-d, d, 0}, {d, d, 0}};
+    int k = 0;
+    for (Hero* h : mgr->heroes()) {
+        engine::Vec3 c = centres[k++];
+        h->trans->setPosition(c);
+        int placed = 0;
+        for (int row = 0; placed < n; ++row) {
+            float y = (static_cast<float>(row / 2) * (row % 2 ? -1.f : 1.f)) * spacing * 0.866f;
+            float w = std::sqrt(std::max(0.f, radius * radius - y * y)) + spacing;
+            for (float x = -w; x <= w && placed < n; x += spacing) {
+                float xx = x + ((row / 2) % 2 ? spacing * 0.5f : 0.f);
+                if (std::fabs(xx) < 0.5f && std::fabs(y) < 0.5f) continue;  // the hero stands there
+                h->CreateOneSoldier(c + engine::Vec3{xx, y, 0}, false);
+                ++placed;
+            }
+        }
+        if (h->isAI) h->moveSpeed = 0;
+    }
+    for (int i = 0; i < 400 && !mgr->IsStarted(); ++i) rig.step();
+    mgr->totalTime = 1 << 30;
+    for (int i = 0; i < 30; ++i) rig.step();
+    for (auto _ : state) rig.step();
+    int soldiers = 0;
+    for (Hero* h : mgr->heroes()) soldiers += h->SoldierCount();
+    state.counters["soldiers"] = soldiers;
+    state.counters["soldier_frames_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
+}
+BENCHMARK(MatchStepSpread)->Arg(25)->Arg(100)->Arg(250)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 void WholeMatch(benchmark::State& state) {
     uint64_t frames = 0;
