@@ -27,6 +27,7 @@ const char* UsageText() {
            "  --report json       print one JSON line with the result when a match ends\n"
            "  --ai-count N        number of computer heroes in a match (0 to 3)\n"
            "  --no-zone           play without the shrinking zone\n"
+           "  --overview          the camera shows the whole table (for watching bots and screenshots)\n"
            "  --verbose           log debug lines too\n";
 }
 
@@ -49,6 +50,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.bot = true;
         } else if (a == "--no-zone") {
             o.noZone = true;
+        } else if (a == "--overview") {
+            o.overview = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--frames") {

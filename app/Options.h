@@ -19,6 +19,7 @@ struct Options {
     std::string report;  // "" or "json"
     int aiCount = -1;    // -1: the scene's own
     bool noZone = false;
+    bool overview = false;
     bool verbose = false;
 };
 

@@ -79,6 +79,7 @@ int main(int argc, char** argv) {
     if (opts.aiCount >= 0) match.aiCount = opts.aiCount;
     if (opts.noZone) match.zone = false;
     match.bot = opts.bot;
+    match.overview = opts.overview;
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
         if (opts.report == "json") {
             std::string line = MatchReportJson(mgr, opts.seed, world.frameCount(), ending);

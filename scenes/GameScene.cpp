@@ -1,5 +1,6 @@
 #include "scenes/GameScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "crowd/Hero.h"
@@ -156,6 +157,12 @@ void BuildGameScene(World& w, engine::Scene&) {
     camera->setBackgroundColor(engine::Color::rgb(0x1d3b2a));
     cam->transform().setPosition({0, 0, -10});
     auto* follow = cam->addComponent<Camera2DFollow>();
+    if (opt.overview) {
+        // A spectator's view for bots and screenshots: the whole table, fitted to the screen's width.
+        camera->setOrthographicSize(GameConsts::MAP_SIZE * 0.5f / std::min(1.f, camera->aspect()) + 0.5f);
+        cam->transform().setPosition({0, 0, -10});
+        follow->setEnabled(false);
+    }
     follow->maxHeight = 18.3f - kViewHalfHeight;  // the view's top and bottom may reach the map's edges, no further
 
     Object* map = w.createObject("Map");
@@ -226,7 +233,7 @@ void BuildGameScene(World& w, engine::Scene&) {
     Object* mgrObj = w.createObject("GameSceneMgr");
     auto* mgr = mgrObj->addComponent<GameSceneMgr>();
     mgr->gameAltas = game;
-    mgr->camerFollow = follow;
+    mgr->camerFollow = opt.overview ? nullptr : follow;
     mgr->smokeTemplate = w.loadTemplate("Game/Smoke");
     mgr->startAnim = w.loadTemplate("Game/StartAnim");
     mgr->paiTemplate = w.loadTemplate("Game/Pai");

@@ -16,6 +16,7 @@ struct GameSceneOptions {
     bool bot = false;           // the built-in bot steers the player's hero
     int initSoldierCount = 6;   // soldiers each hero starts with
     int showHoleCount = 2;      // holes that stay open
+    bool overview = false;      // the camera shows the whole table instead of following the player
 };
 
 // What the next load of "GameScene" builds; the program sets it from its options.

@@ -9,7 +9,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     std::string error;
     auto o = ParseOptions({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x", "--scene",
                            "GameScene", "--screenshot", "s.png", "--bot", "--report", "json", "--ai-count", "0",
-                           "--no-zone"},
+                           "--no-zone", "--overview"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -22,6 +22,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o->report, "json");
     EXPECT_EQ(o->aiCount, 0);
     EXPECT_TRUE(o->noZone);
+    EXPECT_TRUE(o->overview);
 }
 
 TEST(OptionsTest, RefusesBadValues) {

@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "crowd/InputUtil.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "match/MatchReport.h"
 
@@ -361,6 +362,21 @@ TEST_F(MatchFixture, ASeededBotMatchReplaysItsReportExactly) {
         else EXPECT_EQ(report, first);
         TearDown();
         SetUp();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MatchFixture, TheOverviewShowsEveryCrowd) {
+    start({.aiCount = 3, .overview = true});
+    frames(1);
+    auto* camera = world->findObjectOfType<engine::Camera>();
+    ASSERT_NE(camera, nullptr);
+    for (Hero* h : mgr()->heroes()) {
+        engine::Vec3 v = camera->worldToViewportPoint(h->trans->position());
+        EXPECT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << h->heroName << " at " << v.x << ", " << v.y;
     }
 }
 
