@@ -28,5 +28,6 @@ function(suitstorm_test name dir)
     SUITSTORM_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     SUITSTORM_SOURCE_DATA_DIR="${CMAKE_SOURCE_DIR}/data"
     SUITSTORM_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
+  # Generous per-test time: the 200-match soak runs minutes under the sanitizers on a loaded machine.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 2400 ENVIRONMENT "ALSOFT_DRIVERS=null;SDL_AUDIODRIVER=dummy")
 endfunction()
