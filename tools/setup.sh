@@ -38,7 +38,12 @@ jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$mode" = test ]; then
   cmake --preset test >/dev/null
   cmake --build --preset test -j "$jobs"
-  ctest --preset test -j "$jobs"
+  # Without a display the window tests run in a virtual X server, so the windowed path is tested too.
+  if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
+    xvfb-run -a -s "-screen 0 1280x1400x24" ctest --preset test -j "$jobs"
+  else
+    ctest --preset test -j "$jobs"
+  fi
 else
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$jobs" --target suitstorm
