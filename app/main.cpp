@@ -75,6 +75,9 @@ int main(int argc, char** argv) {
     RegisterScenes(world);
 
     bool matchOver = false;
+    // Without --frames a headless run stops when its match ends (or at the latest after ten
+    // simulated minutes); a window runs until it is closed.
+    bool stopAtMatchEnd = opts.frames < 0 && opts.headless;
     GameSceneOptions& match = CurrentGameSceneOptions();
     if (opts.aiCount >= 0) match.aiCount = opts.aiCount;
     if (opts.noZone) match.zone = false;
@@ -88,11 +91,10 @@ int main(int argc, char** argv) {
             std::fflush(stdout);
         }
         matchOver = true;
+        // Until the result screen exists, a player in a window gets the next match a moment later.
+        if (!stopAtMatchEnd) world.schedules().once(nullptr, 4.f, [&world] { world.loadScene("GameScene"); });
     };
 
-    // Without --frames a headless run stops when its match ends (or at the latest after ten
-    // simulated minutes); a window runs until it is closed.
-    bool stopAtMatchEnd = opts.frames < 0 && opts.headless;
     int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit : -1);
     world.service<engine::Paths>().setWritableDataDir(dataDir);
     engine::App app(world, engine::AppOptions{.headless = opts.headless, .frames = limit, .screenshotPath = opts.screenshot});
