@@ -102,11 +102,12 @@ private:
     Scene* scene_ = nullptr;  // for root objects; children report their root's scene
     std::string name_;
     std::string tag_ = "Untagged";
+    size_t worldIndex_ = 0;  // place in the world's object list, renumbered at each frame's end
+    // The layer just before the transform: the physics grid reads both on every refresh.
     int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
-    size_t worldIndex_ = 0;  // place in the world's object list, renumbered at each frame's end
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -69,15 +69,17 @@ private:
     void markDirty();
     void detachFromParent();
 
+    // What a move writes and what an index reads on a move sit together at the front, so moving
+    // a crowd and refreshing the physics grid touch as few cache lines per transform as they can.
     Object* owner_;
     Transform* parent_ = nullptr;
-    std::vector<Transform*> children_;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
-    mutable Affine world_{};
-    mutable bool dirty_ = false;
     uint32_t changeCount_ = 0;
+    mutable bool dirty_ = false;
+    std::vector<Transform*> children_;
+    mutable Affine world_{};
 };
 
 }  // namespace engine

@@ -274,10 +274,23 @@ struct Physics2D::Index {
         rec.offsetRead = c.offset;
         rec.radiusRead = c.radius;
         rec.fresh = false;
-        const Transform::Affine& m = rec.transform->localToWorld();
-        cx[s] = m.a * c.offset.x + m.c * c.offset.y + m.tx;
-        cy[s] = m.b * c.offset.x + m.d * c.offset.y + m.ty;
-        cr[s] = c.worldRadius();
+        const Transform& t = *rec.transform;
+        if (!t.parent() && t.localRotation() == 0.f) {
+            // A soldier's transform: a root without rotation, whose world map is its local one.
+            // The same products worldCenter() and worldRadius() compute, from the local fields on
+            // the transform's first line, without making it rebuild and write back its cached map.
+            const Vec3 p = t.localPosition(), sc = t.localScale();
+            const float a = 1.f * sc.x, b = 0.f * sc.x, cc2 = -0.f * sc.y, d = 1.f * sc.y;
+            cx[s] = a * c.offset.x + cc2 * c.offset.y + p.x;
+            cy[s] = b * c.offset.x + d * c.offset.y + p.y;
+            const float r = c.radius;
+            cr[s] = !(r > 0.f) ? (r < 0.f ? 0.f : r) : r * std::max(std::fabs(sc.x), std::fabs(sc.y));
+        } else {
+            const Transform::Affine& m = t.localToWorld();
+            cx[s] = m.a * c.offset.x + m.c * c.offset.y + m.tx;
+            cy[s] = m.b * c.offset.x + m.d * c.offset.y + m.ty;
+            cr[s] = c.worldRadius();
+        }
         if (layer >= 0 && layer < kLayerCount && !std::isnan(cr[s])) {
             layerOf[s] = static_cast<int8_t>(layer);
         } else {
@@ -472,13 +485,13 @@ struct Physics2D::Index {
             if (s + kAhead < n) {
                 const Record& next = records[s + kAhead];
                 if (next.active) {
-                    // A hint only: the collider, and the lines the transform spans (the object's
-                    // layer sits just before it).
+                    // A hint only: the collider, and the one or two lines holding the object's
+                    // layer (just before the transform) and the transform's local placement and
+                    // change count (its first 52 bytes).
                     const char* t = reinterpret_cast<const char*>(next.transform);
                     __builtin_prefetch(next.collider);
-                    __builtin_prefetch(t - 16);
+                    __builtin_prefetch(t - 8);
                     __builtin_prefetch(t + 48);
-                    __builtin_prefetch(t + 104);
                 }
             }
             if (!records[s].active) continue;
