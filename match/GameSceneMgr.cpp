@@ -359,11 +359,13 @@ void GameSceneMgr::AddBattle(Soldier* win, Soldier* lose) {
 void GameSceneMgr::CheckBattles() {
     auto battles = std::move(_battles);
     _battles.clear();
+#ifndef NDEBUG
     auto total = [this] {
         int n = 0;
         for (Hero* h : _heros) n += h->SoldierCount();
         return n;
     };
+#endif
     for (const Battle& b : battles) {
 #ifndef NDEBUG
         const int before = total();

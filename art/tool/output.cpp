@@ -36,7 +36,10 @@ void put16(Bytes& b, std::uint16_t v) {
   b.push_back(std::uint8_t(v));
   b.push_back(std::uint8_t(v >> 8));
 }
-void putTag(Bytes& b, const char* t) { b.insert(b.end(), t, t + 4); }
+// Byte by byte: gcc 12 misreads a four-byte range insert here as an overflow.
+void putTag(Bytes& b, const char* t) {
+  for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(t[i]));
+}
 
 std::string xmlEscape(const std::string& s) {
   std::string o;

@@ -17,9 +17,13 @@
 
 #include <unistd.h>
 
+// stb's decoder trips gcc 12's flow warnings when optimised; they are about its code, not ours.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #define STB_IMAGE_IMPLEMENTATION
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
+#pragma GCC diagnostic pop
 
 namespace fs = std::filesystem;
 

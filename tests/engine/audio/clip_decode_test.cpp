@@ -28,7 +28,10 @@ void put32(std::vector<uint8_t>& b, uint32_t v) {
     put16(b, v & 0xffff);
     put16(b, v >> 16);
 }
-void putTag(std::vector<uint8_t>& b, const char* tag) { b.insert(b.end(), tag, tag + 4); }
+// Byte by byte: gcc 12 misreads a four-byte range insert here as an overflow when optimised.
+void putTag(std::vector<uint8_t>& b, const char* tag) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(tag[i]));
+}
 
 // A sample of the test tone, -1..1: distinct per channel so a swapped or dropped channel shows.
 double tone(size_t frame, int channel) { return 0.8 * std::sin(0.05 * static_cast<double>(frame) * (channel + 1)); }
