@@ -1,8 +1,6 @@
 // The suitstorm program: reads the command line, sets up the world, the stored settings and the
 // scenes, and runs the frame loop in a window or headless.
 #include <cstdio>
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -23,28 +21,9 @@
 
 namespace {
 
-std::string defaultDataDir() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/suitstorm";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/suitstorm";
-    return ".suitstorm";
-}
-
 // Headless runs without --frames stop here at the latest, so a scene that never ends cannot hang a
 // bot or a test: ten simulated minutes.
 constexpr int kHeadlessFrameLimit = 60 * 60 * 10;
-
-// The shipped data: next to the program, in the install prefix, or in the source tree it was built from.
-std::string findDataDir(const char* argv0) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) exe = fs::path(argv0);
-    for (const fs::path& candidate : {exe.parent_path() / "data", exe.parent_path() / "../share/suitstorm/data",
-                                      fs::path(SUITSTORM_SOURCE_DATA_DIR)})
-        if (fs::exists(candidate / "Game", ec)) return candidate.lexically_normal().string();
-    engine::logWarning("suitstorm: no shipped data folder found; pictures and sounds will be missing");
-    return SUITSTORM_SOURCE_DATA_DIR;
-}
 
 }  // namespace
 
@@ -62,16 +41,15 @@ int main(int argc, char** argv) {
     }
     engine::setLogLevel(opts.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
 
-    std::string dataDir = opts.dataDir.empty() ? defaultDataDir() : opts.dataDir;
-    std::error_code ec;
-    std::filesystem::create_directories(dataDir, ec);
-    if (ec) engine::logWarning("suitstorm: cannot create the data folder " + dataDir + ": " + ec.message());
-    engine::SettingsStore settings(dataDir + "/settings.txt");
-    GameWorld::setSettings(&settings);
-
     engine::World world(engine::World::Options{opts.seed, opts.headless});
     GameWorld::set(&world);
-    GameWorld::setDataDir(findDataDir(argv[0]));
+    // The folders (shipped data, the player's data) are the world's; the resource store finds the
+    // shipped pictures and sounds through the same service.
+    auto& paths = world.service<engine::Paths>();
+    if (!opts.dataDir.empty()) paths.setWritableDataDir(opts.dataDir);
+    paths.ensureWritableDataDir();
+    engine::SettingsStore settings(paths.writableDataDir() + "/settings.txt");
+    GameWorld::setSettings(&settings);
     RegisterScenes(world);
 
     bool matchOver = false;
@@ -96,7 +74,6 @@ int main(int argc, char** argv) {
     };
 
     int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit : -1);
-    world.service<engine::Paths>().setWritableDataDir(dataDir);
     engine::App app(world, engine::AppOptions{.headless = opts.headless, .frames = limit, .screenshotPath = opts.screenshot});
     if (!opts.headless && app.mode() != engine::App::Mode::Window) stopAtMatchEnd = opts.frames < 0;
 
@@ -104,6 +81,7 @@ int main(int argc, char** argv) {
     if (!loaded) {
         std::fprintf(stderr, "suitstorm: no scene named \"%s\"\n", opts.scene.c_str());
         GameWorld::set(nullptr);
+        GameWorld::setSettings(nullptr);
         return 2;
     }
     world.applyPendingLoads();

@@ -44,17 +44,9 @@ double peakRssMiB() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-void MatchStep(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    GameSceneOptions o;
-    o.aiCount = 3;
-    o.zone = false;
-    o.showHoleCount = 0;
-    o.initSoldierCount = n;
-    MatchRig rig(o);
-    GameSceneMgr* mgr = GameSceneMgr::Instance;
+// Plays on to the start, settles the crowds, then times one frame per iteration.
+void TimeFrames(benchmark::State& state, MatchRig& rig, GameSceneMgr* mgr) {
     for (int i = 0; i < 400 && !mgr->IsStarted(); ++i) rig.step();
-    for (Hero* h : mgr->heroes()) h->moveSpeed = h->isAI ? 0.f : h->moveSpeed;
     mgr->totalTime = 1 << 30;  // the clock must not end the run
     for (int i = 0; i < 30; ++i) rig.step();  // let the crowds settle into their flock
     for (auto _ : state) rig.step();
@@ -64,6 +56,21 @@ void MatchStep(benchmark::State& state) {
     // Soldiers stepped per second; its inverse is the cost per soldier (flat when linear).
     state.counters["soldier_frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
+}
+
+void MatchStep(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    GameSceneOptions o;
+    o.aiCount = 3;
+    o.zone = false;
+    o.showHoleCount = 0;
+    o.initSoldierCount = n;
+    MatchRig rig(o);
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    rig.step();  // the setup makes the heroes before the first frame step
+    for (Hero* h : mgr->heroes())
+        if (h->isAI) h->moveSpeed = 0;
+    TimeFrames(state, rig, mgr);
 }
 BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
@@ -102,15 +109,7 @@ void MatchStepSpread(benchmark::State& state) {
         }
         if (h->isAI) h->moveSpeed = 0;
     }
-    for (int i = 0; i < 400 && !mgr->IsStarted(); ++i) rig.step();
-    mgr->totalTime = 1 << 30;
-    for (int i = 0; i < 30; ++i) rig.step();
-    for (auto _ : state) rig.step();
-    int soldiers = 0;
-    for (Hero* h : mgr->heroes()) soldiers += h->SoldierCount();
-    state.counters["soldiers"] = soldiers;
-    state.counters["soldier_frames_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
+    TimeFrames(state, rig, mgr);
 }
 BENCHMARK(MatchStepSpread)->Arg(25)->Arg(100)->Arg(250)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 

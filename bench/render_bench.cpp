@@ -52,8 +52,9 @@ struct CrowdRig {
         auto atlas = engine::Texture::solid(128, 32, {0.8f, 0.7f, 0.6f, 1});
         auto other = engine::Texture::solid(32, 32, {0.3f, 0.5f, 0.9f, 1});
         engine::SpritePtr cells[4], alt = engine::Sprite::whole(other, {0.5f, 0.5f}, 100.f, "alt");
+        const char* names[4] = {"c0", "c1", "c2", "c3"};  // ("c" + to_string trips a gcc 12 false alarm at -O3)
         for (int i = 0; i < 4; ++i)
-            cells[i] = engine::Sprite::create(atlas, {32.f * i, 0, 32, 32}, {0.5f, 0.5f}, 100.f, "c" + std::to_string(i));
+            cells[i] = engine::Sprite::create(atlas, {32.f * i, 0, 32, 32}, {0.5f, 0.5f}, 100.f, names[i]);
         std::mt19937 rng(11);
         std::uniform_real_distribution<float> x(-3.5f, 3.5f), y(-6.3f, 6.3f);
         for (int i = 0; i < kSprites; ++i) {
