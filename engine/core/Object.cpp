@@ -26,8 +26,8 @@ void Object::attach(std::unique_ptr<Component> c, unsigned phases) {
 }
 
 void Object::setLayer(int layer) {
-    if (layer_ == layer) return;
-    layer_ = layer;
+    if (transform_.layer_ == layer) return;
+    transform_.layer_ = layer;
     ++world_->placementEpoch_;
 }
 

@@ -28,7 +28,7 @@ public:
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
-    int layer() const { return layer_; }
+    int layer() const { return transform_.layer_; }
     void setLayer(int layer);
 
     bool activeSelf() const { return activeSelf_; }
@@ -103,8 +103,6 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     size_t worldIndex_ = 0;  // place in the world's object list, renumbered at each frame's end
-    // The layer just before the transform: the physics grid reads both on every refresh.
-    int layer_ = 0;
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;

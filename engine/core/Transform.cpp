@@ -12,13 +12,16 @@ constexpr float kDegToRad = 0.017453292519943295f;
 constexpr float kRadToDeg = 57.29577951308232f;
 }  // namespace
 
+Transform::Transform(Object* owner) : owner_(owner), placementEpoch_(&owner->world_->placementEpoch_) {}
+
 void Transform::markDirty() {
     // Children are marked too, whatever state they are in: a cached world map is only trusted
     // when every ancestor is clean.
     dirty_ = true;
     ++changeCount_;
-    ++owner_->world_->placementEpoch_;
-    for (Transform* c : children_) c->markDirty();
+    ++*placementEpoch_;
+    if (hasChildren_)
+        for (Transform* c : children_) c->markDirty();
 }
 
 void Transform::setLocalPosition(Vec3 p) {
@@ -132,6 +135,7 @@ void Transform::detachFromParent() {
     if (!parent_) return;
     auto& siblings = parent_->children_;
     siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+    parent_->hasChildren_ = !siblings.empty();
     parent_ = nullptr;
 }
 
@@ -143,7 +147,10 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     detachFromParent();
     parent_ = parent;
-    if (parent_) parent_->children_.push_back(this);
+    if (parent_) {
+        parent_->children_.push_back(this);
+        parent_->hasChildren_ = true;
+    }
     if (worldPositionStays) {
         if (parent_) {
             Vec3 ps = parent_->lossyScale();

@@ -12,9 +12,11 @@ namespace engine {
 
 class Object;
 
-class Transform {
+// Aligned to a cache line so that what a move writes and what an index reads (the first 64 bytes
+// below) is one line of memory, not two.
+class alignas(64) Transform {
 public:
-    explicit Transform(Object* owner) : owner_(owner) {}
+    explicit Transform(Object* owner);
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -69,15 +71,18 @@ private:
     void markDirty();
     void detachFromParent();
 
-    // What a move writes and what an index reads on a move sit together at the front, so moving
-    // a crowd and refreshing the physics grid touch as few cache lines per transform as they can.
+    // What a move writes and what an index reads on a move sit together in the first line, so
+    // moving a crowd and refreshing the physics grid touch one cache line per transform.
     Object* owner_;
     Transform* parent_ = nullptr;
     Vec3 localPosition_{};
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     uint32_t changeCount_ = 0;
+    uint64_t* placementEpoch_;  // the world's, raised with every move
+    int layer_ = 0;             // the object's layer (Object::layer()), kept here for that line
     mutable bool dirty_ = false;
+    bool hasChildren_ = false;
     std::vector<Transform*> children_;
     mutable Affine world_{};
 };
