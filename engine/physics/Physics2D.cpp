@@ -68,34 +68,36 @@ void CircleCollider2D::onDestroy() {
     physics_ = nullptr;
 }
 
-// Appends to out[n...] the slots of entries [i, e) whose circle overlaps (qx, qy, r); returns the
-// new count. Every slot is written, the count only moves on a hit, so there is no branch to miss.
-[[gnu::always_inline]] inline uint32_t testRange(const float* __restrict xs, const float* __restrict ys,
-                                                 const float* __restrict rs, const uint32_t* __restrict ss,
-                                                 uint32_t i, uint32_t e, float qx, float qy, float r,
-                                                 uint32_t* __restrict out, uint32_t n) {
+// Entries in blocks of four, one cache line each: the four x, the four y, the four radii and the
+// four creation slots. A query's run of entries is then a run of whole lines, tested four at a
+// time with aligned loads. Unused places hold NaN and never overlap anything.
+struct alignas(64) Block {
+    float x[4], y[4], r[4];
+    uint32_t slot[4];
+};
+
+// Appends to out[n...] the slots of the entries in blocks [b, e) whose circle overlaps (qx, qy, r);
+// returns the new count. Every slot is written, the count only moves on a hit, so there is no
+// branch to miss.
+[[gnu::always_inline]] inline uint32_t testBlocks(const Block* __restrict blocks, uint32_t b, uint32_t e, float qx,
+                                                  float qy, float r, uint32_t* __restrict out, uint32_t n) {
     const F4 qx4 = {qx, qx, qx, qx}, qy4 = {qy, qy, qy, qy}, r4 = {r, r, r, r};
-    // Four at a time; the lanes compute exactly what the scalar tail computes.
-    for (; i + 4 <= e; i += 4) {
+    for (; b < e; ++b) {
+        const Block& k = blocks[b];
         F4 x, y, rad;
-        std::memcpy(&x, xs + i, sizeof x);
-        std::memcpy(&y, ys + i, sizeof y);
-        std::memcpy(&rad, rs + i, sizeof rad);
+        std::memcpy(&x, k.x, sizeof x);
+        std::memcpy(&y, k.y, sizeof y);
+        std::memcpy(&rad, k.r, sizeof rad);
         const F4 dx = x - qx4, dy = y - qy4, rr = r4 + rad;
         const I4 in = dx * dx + dy * dy <= rr * rr;  // -1 where overlapping
-        out[n] = ss[i];
+        out[n] = k.slot[0];
         n -= static_cast<uint32_t>(in[0]);
-        out[n] = ss[i + 1];
+        out[n] = k.slot[1];
         n -= static_cast<uint32_t>(in[1]);
-        out[n] = ss[i + 2];
+        out[n] = k.slot[2];
         n -= static_cast<uint32_t>(in[2]);
-        out[n] = ss[i + 3];
+        out[n] = k.slot[3];
         n -= static_cast<uint32_t>(in[3]);
-    }
-    for (; i < e; ++i) {
-        const float dx = xs[i] - qx, dy = ys[i] - qy, rr = r + rs[i];
-        out[n] = ss[i];
-        n += dx * dx + dy * dy <= rr * rr;
     }
     return n;
 }
@@ -122,16 +124,44 @@ struct Physics2D::Index {
         uint32_t entry = kNone;
     };
 
-    // Entries of one layer, as structures of arrays for the query loop.
+    // Entries of one layer in blocks of four (see Block); places past the count hold NaN.
     struct Entries {
-        std::vector<float> x, y, r;
-        std::vector<uint32_t> slot;
-        size_t size() const { return slot.size(); }
-        void clear() { x.clear(); y.clear(); r.clear(); slot.clear(); }
-        void push(float px, float py, float pr, uint32_t s) {
-            x.push_back(px); y.push_back(py); r.push_back(pr); slot.push_back(s);
+        std::vector<Block> blocks;
+        uint32_t count = 0;
+        uint32_t size() const { return count; }
+        uint32_t blockCount() const { return (count + 3) / 4; }
+        void clear() { resize(0); }
+        void resize(uint32_t n) {
+            const size_t want = (n + 3) / 4;
+            if (blocks.size() < want) blocks.resize(want);
+            // Only the tail of the last block needs blanking: the rest is overwritten by the caller.
+            for (uint32_t e = n; e < want * 4; ++e) blocks[e / 4].x[e % 4] = kNaN;
+            count = n;
         }
-        void resize(size_t n) { x.resize(n); y.resize(n); r.resize(n); slot.resize(n); }
+        void set(uint32_t e, float x, float y, float r, uint32_t s) {
+            Block& k = blocks[e / 4];
+            k.x[e % 4] = x;
+            k.y[e % 4] = y;
+            k.r[e % 4] = r;
+            k.slot[e % 4] = s;
+        }
+        void place(uint32_t e, float x, float y, float r) {
+            Block& k = blocks[e / 4];
+            k.x[e % 4] = x;
+            k.y[e % 4] = y;
+            k.r[e % 4] = r;
+        }
+        uint32_t slot(uint32_t e) const { return blocks[e / 4].slot[e % 4]; }
+        void kill(uint32_t e) { blocks[e / 4].x[e % 4] = kNaN; }
+        void push(float x, float y, float r, uint32_t s) {
+            resize(count + 1);
+            set(count - 1, x, y, r, s);
+        }
+        void moveLastTo(uint32_t e) {
+            const Block& k = blocks[(count - 1) / 4];
+            const uint32_t l = (count - 1) % 4;
+            set(e, k.x[l], k.y[l], k.r[l], k.slot[l]);
+        }
     };
 
     struct Layer {
@@ -311,19 +341,16 @@ struct Physics2D::Index {
         if (rec.layer < 0) return;
         Layer& L = layers[rec.layer];
         if (rec.loose) {
-            uint32_t last = static_cast<uint32_t>(L.loose.size() - 1);
+            const uint32_t last = L.loose.size() - 1;
             if (rec.entry != last) {
-                uint32_t moved = L.loose.slot[last];
-                L.loose.x[rec.entry] = L.loose.x[last];
-                L.loose.y[rec.entry] = L.loose.y[last];
-                L.loose.r[rec.entry] = L.loose.r[last];
-                L.loose.slot[rec.entry] = moved;
+                const uint32_t moved = L.loose.slot(last);
+                L.loose.moveLastTo(rec.entry);
                 records[moved].entry = rec.entry;
             }
             L.loose.resize(last);
         } else {
             // NaN never passes the overlap test; the hole goes at the next rebuild.
-            L.packed.x[rec.entry] = kNaN;
+            L.packed.kill(rec.entry);
             ++L.deadPacked;
         }
         if (--L.live == 0) filledLayers &= ~(uint32_t{1} << rec.layer);
@@ -337,7 +364,7 @@ struct Physics2D::Index {
         Layer& L = layers[layerOf[s]];
         rec.layer = layerOf[s];
         rec.loose = true;
-        rec.entry = static_cast<uint32_t>(L.loose.size());
+        rec.entry = L.loose.size();
         L.loose.push(cx[s], cy[s], cr[s], s);
         ++L.live;
         filledLayers |= uint32_t{1} << rec.layer;
@@ -349,15 +376,11 @@ struct Physics2D::Index {
         if (rec.layer >= 0 && rec.layer == layerOf[s]) {
             Layer& L = layers[rec.layer];
             if (rec.loose) {
-                L.loose.x[rec.entry] = cx[s];
-                L.loose.y[rec.entry] = cy[s];
-                L.loose.r[rec.entry] = cr[s];
+                L.loose.place(rec.entry, cx[s], cy[s], cr[s]);
                 return;
             }
             if (L.cellOf(cx[s], cy[s]) == cellOfSlot[s]) {
-                L.packed.x[rec.entry] = cx[s];
-                L.packed.y[rec.entry] = cy[s];
-                L.packed.r[rec.entry] = cr[s];
+                L.packed.place(rec.entry, cx[s], cy[s], cr[s]);
                 if (cr[s] > L.maxRadius) L.maxRadius = cr[s];
                 return;
             }
@@ -410,10 +433,7 @@ struct Physics2D::Index {
             }
             Layer& L = layers[l];
             const uint32_t e = L.start[cellOfSlot[s]]++;
-            L.packed.x[e] = cx[s];
-            L.packed.y[e] = cy[s];
-            L.packed.r[e] = cr[s];
-            L.packed.slot[e] = s;
+            L.packed.set(e, cx[s], cy[s], cr[s], s);
             rec.layer = l;
             rec.loose = false;
             rec.entry = e;
@@ -485,13 +505,10 @@ struct Physics2D::Index {
             if (s + kAhead < n) {
                 const Record& next = records[s + kAhead];
                 if (next.active) {
-                    // A hint only: the collider, and the one or two lines holding the object's
-                    // layer (just before the transform) and the transform's local placement and
-                    // change count (its first 52 bytes).
-                    const char* t = reinterpret_cast<const char*>(next.transform);
+                    // A hint only: the collider, and the transform's first line (its local
+                    // placement, change count and the object's layer).
                     __builtin_prefetch(next.collider);
-                    __builtin_prefetch(t - 8);
-                    __builtin_prefetch(t + 48);
+                    __builtin_prefetch(next.transform);
                 }
             }
             if (!records[s].active) continue;
@@ -528,7 +545,8 @@ struct Physics2D::Index {
     // --- queries -------------------------------------------------------------------------------
 
     // Gathers the slots of every entry overlapping the circle on the mask into `hits`; returns
-    // how many. No slot is filed twice, so none comes twice.
+    // how many. No slot is filed twice and no block is tested twice, so none comes twice. `hits`
+    // has room for every filed entry plus a block's worth of writes past the last hit.
     uint32_t gather(float qx, float qy, float r, uint32_t mask) {
         uint32_t* out = hits.data();
         uint32_t n = 0;
@@ -544,21 +562,24 @@ struct Physics2D::Index {
             const uint32_t cx1 = Layer::clampCell(static_cast<float>((qx + reach - L.originX) * L.invCell), L.w);
             const uint32_t cy0 = Layer::clampCell(static_cast<float>((qy - reach - L.originY) * L.invCell), L.h);
             const uint32_t cy1 = Layer::clampCell(static_cast<float>((qy + reach - L.originY) * L.invCell), L.h);
-            const float* xs = L.packed.x.data();
-            const float* ys = L.packed.y.data();
-            const float* rs = L.packed.r.data();
-            const uint32_t* ss = L.packed.slot.data();
+            const Block* blocks = L.packed.blocks.data();
             const uint32_t* st = L.start.data();
-            // Rows of cells are contiguous in the packed layout: one run of entries per row. (Trimming
-            // each row to the circle's chord, or skipping the test in cells wholly inside, measured
-            // slower here: the per-row arithmetic cost more than the tests it saved.)
+            // Rows of cells are contiguous in the packed layout: one run of entries per row, widened
+            // to whole blocks. A widened run may reach into cells outside the range; their entries
+            // get the same exact test, so the answer stays right, and a block two runs share is
+            // tested once. (Trimming each row to the circle's chord measured slower here: the
+            // per-row arithmetic cost more than the tests it saved.)
+            uint32_t tested = 0;  // blocks before this one were tested already
             for (uint32_t row = cy0; row <= cy1; ++row) {
                 const uint32_t base = row * static_cast<uint32_t>(L.w);
-                n = testRange(xs, ys, rs, ss, st[base + cx0], st[base + cx1 + 1], qx, qy, r, out, n);
+                const uint32_t first = st[base + cx0], end = st[base + cx1 + 1];
+                if (first == end) continue;
+                const uint32_t b = std::max(first / 4, tested);
+                tested = (end + 3) / 4;
+                n = testBlocks(blocks, b, tested, qx, qy, r, out, n);
             }
             const Entries& lo = L.loose;
-            n = testRange(lo.x.data(), lo.y.data(), lo.r.data(), lo.slot.data(), 0, static_cast<uint32_t>(lo.size()),
-                          qx, qy, r, out, n);
+            n = testBlocks(lo.blocks.data(), 0, lo.blockCount(), qx, qy, r, out, n);
         }
         return n;
     }
@@ -640,9 +661,13 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     const uint32_t* hits = ix.hits.data();
     // Four interleaved bitsets, so that consecutive hits in one word do not wait on each other.
     uint64_t* bits = ix.bits.data();
+    CircleCollider2D* const* bySlot = ix.bySlot.data();
     for (uint32_t i = 0; i < n; ++i) {
         const uint32_t s = hits[i];
         bits[(s >> 6) * 4 + (i & 3)] |= uint64_t{1} << (s & 63);
+        // The table is read in slot order below; asking for its lines now hides their misses
+        // behind the rest of this loop when the table is larger than the first-level cache.
+        __builtin_prefetch(bySlot + s);
     }
     // The range of words to read, four lanes at a time (slots stay far below 2^31).
     I4 vlo = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, vhi = {0, 0, 0, 0};
@@ -661,7 +686,6 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     }
     out.resize(n);
     CircleCollider2D** dst = out.data();
-    CircleCollider2D* const* bySlot = ix.bySlot.data();
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
         uint64_t* b = bits + w * 4;
         uint64_t word = b[0] | b[1] | b[2] | b[3];
