@@ -3,7 +3,9 @@
 // The scene: four crowds hex-packed 0.8 apart, each filling a quarter of a square map; N = 2,400
 // fills the 36.6 × 36.6 card table, other N get a map scaled to the same density. Every collider
 // (radius 0.4, layer "soldier") moves every frame: its crowd drifts around a small circle and each
-// soldier jitters, from positions precomputed for a cycle of frames. Each frame then asks N/8
+// soldier jitters. Positions are computed as the frame goes, as a game's steering would: a table
+// of every position of a 32-frame cycle would be 2.5 MB at N = 10,000, and streaming it through
+// the cache would weigh on both contestants more than their own data. Each frame then asks N/8
 // queries (the game asks two per soldier, spread over frames) centred on soldiers, radius 4.5 and 6
 // in turn, with the game's character mask.
 //
@@ -46,7 +48,8 @@ using engine::Vec2;
 constexpr float kSpacing = 0.8f;
 constexpr float kRadius = 0.4f;
 constexpr float kMapAt2400 = 36.6f;
-constexpr int kCycle = 32;  // frames of precomputed motion
+constexpr int kCycle = 32;  // frames of motion and queries before they repeat
+constexpr int kJitters = 1024;
 
 uint64_t mix(uint64_t x) {
     x += 0x9e3779b97f4a7c15ull;
@@ -60,13 +63,30 @@ struct Query {
     float radius;
 };
 
-// Positions and queries for every frame of the cycle, shared by both contestants.
+// Motion and queries for every frame of the cycle, shared by both contestants.
 struct Crowds {
     int n = 0;
     float map = 0;
-    std::vector<Vec2> base;               // hex-packed rest positions
-    std::vector<std::vector<Vec2>> at;    // [frame][collider]
+    std::vector<Vec2> base;                   // hex-packed rest positions, crowd after crowd
+    int crowdStart[5] = {};                   // crowd k holds colliders [crowdStart[k], crowdStart[k + 1])
+    Vec2 drift[kCycle][4];                    // each crowd's offset in each frame
+    Vec2 jitter[kJitters];                    // small per-soldier offsets, drawn once
     std::vector<std::vector<Query>> queries;  // [frame]
+
+    // Calls fn(i, position) for every collider in frame f, in index order.
+    template <class Fn>
+    void forEach(int f, Fn&& fn) const {
+        for (int k = 0; k < 4; ++k) {
+            const Vec2 d = drift[f][k];
+            for (int i = crowdStart[k]; i < crowdStart[k + 1]; ++i)
+                fn(i, base[static_cast<size_t>(i)] + d + jitter[(i + 37 * f) & (kJitters - 1)]);
+        }
+    }
+    std::vector<Vec2> positions(int f) const {
+        std::vector<Vec2> at(static_cast<size_t>(n));
+        forEach(f, [&](int i, Vec2 p) { at[static_cast<size_t>(i)] = p; });
+        return at;
+    }
 
     explicit Crowds(int count) : n(count) {
         map = kMapAt2400 * std::sqrt(static_cast<float>(count) / 2400.f);
@@ -89,22 +109,21 @@ struct Crowds {
             });
             pts.resize(static_cast<size_t>(size));
             base.insert(base.end(), pts.begin(), pts.end());
+            crowdStart[k + 1] = crowdStart[k] + size;
         }
-        at.resize(kCycle);
+        for (Vec2& j : jitter) j = {0.03f * unit(rng), 0.03f * unit(rng)};
         queries.resize(kCycle);
         const int perFrame = std::max(1, count / 8);
         std::uniform_int_distribution<int> pick(0, count - 1);
         for (int f = 0; f < kCycle; ++f) {
             const float phase = 6.2831853f * f / kCycle;
-            at[f].resize(static_cast<size_t>(count));
-            for (int i = 0; i < count; ++i) {
-                const int k = i * 4 / count;
-                const float drift = 0.5f, turn = phase + 1.5707963f * k;
-                at[f][i] = base[i] + Vec2{drift * std::cos(turn), drift * std::sin(turn)} +
-                           Vec2{0.03f * unit(rng), 0.03f * unit(rng)};
+            for (int k = 0; k < 4; ++k) {
+                const float amount = 0.5f, turn = phase + 1.5707963f * k;
+                drift[f][k] = {amount * std::cos(turn), amount * std::sin(turn)};
             }
+            const std::vector<Vec2> at = positions(f);
             for (int q = 0; q < perFrame; ++q)
-                queries[f].push_back({at[f][static_cast<size_t>(pick(rng))], (q & 1) ? 6.f : 4.5f});
+                queries[f].push_back({at[static_cast<size_t>(pick(rng))], (q & 1) ? 6.f : 4.5f});
         }
     }
 };
@@ -130,14 +149,15 @@ struct Ours {
         }
         out.reserve(1024);
     }
-    void move(const std::vector<Vec2>& at) {
-        for (size_t i = 0; i < transforms.size(); ++i) transforms[i]->setPosition({at[i].x, at[i].y, 0});
+    void move(const Crowds& c, int f) {
+        engine::Transform* const* t = transforms.data();
+        c.forEach(f, [t](int i, Vec2 p) { t[i]->setPosition({p.x, p.y, 0}); });
     }
     // One frame; returns the number of hits so nothing is optimised away. With `keepNs`, the time
     // of moving and refreshing (the grid refresh the first query would do) is added to it.
     uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
         const auto t0 = std::chrono::steady_clock::now();
-        move(c.at[f]);
+        move(c, f);
         if (keepNs) {
             physics.indexedCount();
             *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
@@ -209,10 +229,13 @@ struct Box2DSide {
         world.QueryAABB(&cb, box);
         return out.size();
     }
+    void move(const Crowds& c, int f) {
+        b2Body* const* b = bodies.data();
+        c.forEach(f, [b](int i, Vec2 p) { b[i]->SetTransform(b2Vec2(p.x, p.y), 0); });
+    }
     uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
         const auto t0 = std::chrono::steady_clock::now();
-        const std::vector<Vec2>& at = c.at[f];
-        for (size_t i = 0; i < bodies.size(); ++i) bodies[i]->SetTransform(b2Vec2(at[i].x, at[i].y), 0);
+        move(c, f);
         if (keepNs) *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         uint64_t hits = 0;
         for (const Query& q : c.queries[f]) hits += query(q);
@@ -231,10 +254,10 @@ struct Box2DSide {
     }
 };
 
-uint64_t bruteHash(const Crowds& c, int f, const Query& q) {
+uint64_t bruteHash(const Crowds& c, const std::vector<Vec2>& at, const Query& q) {
     uint64_t h = 0, n = 0;
     for (int i = 0; i < c.n; ++i) {
-        const Vec2 p = c.at[f][i];
+        const Vec2 p = at[static_cast<size_t>(i)];
         const float dx = p.x - q.center.x, dy = p.y - q.center.y, rr = q.radius + kRadius;
         if (dx * dx + dy * dy <= rr * rr) {
             h += mix(static_cast<uint64_t>(i));
@@ -247,10 +270,11 @@ uint64_t bruteHash(const Crowds& c, int f, const Query& q) {
 // Every query of the cycle, three ways; false (with the reason in the state) on any difference.
 bool sameAnswers(benchmark::State& state, const Crowds& c, Ours& ours, Box2DSide& box) {
     for (int f = 0; f < kCycle; ++f) {
-        ours.move(c.at[f]);
-        for (size_t i = 0; i < box.bodies.size(); ++i) box.bodies[i]->SetTransform(b2Vec2(c.at[f][i].x, c.at[f][i].y), 0);
+        ours.move(c, f);
+        box.move(c, f);
+        const std::vector<Vec2> at = c.positions(f);
         for (const Query& q : c.queries[f]) {
-            const uint64_t want = bruteHash(c, f, q);
+            const uint64_t want = bruteHash(c, at, q);
             if (ours.hash(q) != want || box.hash(q) != want) {
                 state.SkipWithError("result sets differ from brute force");
                 return false;
@@ -325,12 +349,11 @@ void OverlapSide(benchmark::State& state) {
                 hits += kOurs ? static_cast<uint64_t>(rig.ours.physics.overlapCircleAll(q.center, q.radius, rig.ours.mask, rig.ours.out))
                               : rig.box.query(q);
         } else {
-            const auto& at = rig.crowds.at[f];
             if (kOurs) {
-                rig.ours.move(at);
+                rig.ours.move(rig.crowds, f);
                 hits += static_cast<uint64_t>(rig.ours.physics.indexedCount());
             } else {
-                for (size_t i = 0; i < rig.box.bodies.size(); ++i) rig.box.bodies[i]->SetTransform(b2Vec2(at[i].x, at[i].y), 0);
+                rig.box.move(rig.crowds, f);
             }
         }
         if (!kOurs && kPart != kQueriesOnly) {
@@ -368,17 +391,24 @@ void OverlapScaling(benchmark::State& state) {
         crowds.push_back(std::make_unique<Crowds>(n));
         ours.push_back(std::make_unique<Ours>(*crowds.back()));
     }
-    std::vector<double> best(std::size(sizes), 1e300);
+    std::vector<double> best(std::size(sizes), 1e300), bestKeep(std::size(sizes), 1e300), hitsPerQuery(std::size(sizes));
     uint64_t hits = 0;
     for (auto _ : state) {
         for (int round = 0; round < 5; ++round)
             for (size_t k = 0; k < std::size(sizes); ++k) {
                 // Enough frames for a few milliseconds at every N.
                 const int frames = std::max(4, 200000 / sizes[k]);
+                uint64_t h = 0;
                 const auto t0 = Clock::now();
-                for (int f = 0; f < frames; ++f) hits += ours[k]->frame(*crowds[k], f % kCycle);
+                for (int f = 0; f < frames; ++f) h += ours[k]->frame(*crowds[k], f % kCycle);
                 const double perFrame = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames;
                 best[k] = std::min(best[k], perFrame);
+                hits += h;
+                hitsPerQuery[k] = static_cast<double>(h) / frames / static_cast<double>(crowds[k]->queries[0].size());
+                // The upkeep alone (moves and refresh), timed apart so the frame figure stays clean.
+                double keep = 0;
+                for (int f = 0; f < frames; ++f) ours[k]->frame(*crowds[k], f % kCycle, &keep);
+                bestKeep[k] = std::min(bestKeep[k], keep / frames);
             }
     }
     benchmark::DoNotOptimize(hits);
@@ -392,6 +422,8 @@ void OverlapScaling(benchmark::State& state) {
         sxy += x * y;
         state.counters["us_per_frame_" + std::to_string(sizes[k])] = best[k] / 1000.0;
         state.counters["ns_per_collider_" + std::to_string(sizes[k])] = best[k] / sizes[k];
+        state.counters["keep_ns_per_collider_" + std::to_string(sizes[k])] = bestKeep[k] / sizes[k];
+        state.counters["hits_per_query_" + std::to_string(sizes[k])] = hitsPerQuery[k];
     }
     state.counters["slope"] = (m * sxy - sx * sy) / (m * sxx - sx * sx);
 }
