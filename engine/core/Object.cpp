@@ -1,9 +1,75 @@
 #include "engine/core/Object.h"
 
+#include <mutex>
+
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 
 namespace engine {
+
+namespace {
+// A free list over slabs of object-sized places. Slabs are never given back: the pool is as large
+// as the most objects alive at once, and places are reused newest-freed first. Address-sanitized
+// builds use the general heap instead, so a use after free is still caught there.
+class ObjectPool {
+public:
+    void* take() {
+        std::lock_guard lock(mutex_);
+        if (free_) {
+            void* p = free_;
+            free_ = *static_cast<void**>(free_);
+            return p;
+        }
+        if (next_ == end_) {
+            next_ = static_cast<std::byte*>(::operator new(kPlace * kPerSlab, std::align_val_t{kAlign}));
+            end_ = next_ + kPlace * kPerSlab;
+        }
+        void* p = next_;
+        next_ += kPlace;
+        return p;
+    }
+    void give(void* p) {
+        std::lock_guard lock(mutex_);
+        *static_cast<void**>(p) = free_;
+        free_ = p;
+    }
+
+private:
+    // Object is final, so every allocation through its operator new has exactly this size.
+    static constexpr std::size_t kAlign = alignof(Object);
+    static constexpr std::size_t kPlace = sizeof(Object);
+    static constexpr std::size_t kPerSlab = 64;
+    std::mutex mutex_;
+    void* free_ = nullptr;
+    std::byte* next_ = nullptr;
+    std::byte* end_ = nullptr;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPooled = false;
+#else
+constexpr bool kPooled = true;
+#endif
+
+// Never destroyed: objects may be freed by other static destructors at exit.
+ObjectPool& pool() {
+    static ObjectPool* p = new ObjectPool;
+    return *p;
+}
+}  // namespace
+
+void* Object::operator new(std::size_t size, std::align_val_t align) {
+    if constexpr (!kPooled) return ::operator new(size, align);
+    return pool().take();
+}
+
+void Object::operator delete(void* p, std::align_val_t align) noexcept {
+    if constexpr (!kPooled) {
+        ::operator delete(p, align);
+    } else if (p) {
+        pool().give(p);
+    }
+}
 
 Object::Object(World* world, std::string name)
     : Handleable(&world->handles()), world_(world), name_(std::move(name)) {}

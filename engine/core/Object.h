@@ -2,7 +2,9 @@
 // destroyed only through their World; everything else holds Ref<Object>.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <new>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -16,9 +18,14 @@ namespace engine {
 class Scene;
 class World;
 
-class Object : public Handleable {
+class Object final : public Handleable {
 public:
     ~Object() override;
+
+    // Objects come from slabs of their own, handed out in creation order, so a pass over a crowd
+    // walks memory at a steady stride the hardware prefetcher follows (see Object.cpp).
+    static void* operator new(std::size_t size, std::align_val_t align);
+    static void operator delete(void* p, std::align_val_t align) noexcept;
 
     World& world() const { return *world_; }
     Scene* scene() const;
