@@ -109,7 +109,7 @@ void Hero::AvoidHole() {
     for (engine::CircleCollider2D* hole : mgr->Holes()) {
         if (!hole) continue;
         engine::Vec3 centre = hole->transform().position();
-        if (engine::Vec2::distance(p.xy(), centre.xy()) < hole->radius) {
+        if (engine::Vec2::distance(p.xy(), centre.xy()) < hole->radius()) {
             _aiMoveDir = (p - centre).normalized();
             _aiState = AIState::Free;
             return;

@@ -16,7 +16,7 @@ void GameSceneMgr::CheckHole() {
         if (!c || !c->alive()) continue;
         // The authored radius, unscaled: the mouth is exactly the size the scene gives it.
         engine::Vec3 centre = c->transform().position();
-        physics.overlapCircleAll(centre.xy(), c->radius, _characterLayer, found);
+        physics.overlapCircleAll(centre.xy(), c->radius(), _characterLayer, found);
         for (engine::CircleCollider2D* f : found) {
             if (!f || !f->alive()) continue;
             // Off at once, so nothing is found twice, neither later in this test nor in the next.

@@ -74,7 +74,7 @@ void RegisterGameTemplates(World& world) {
             o->setLayer(layerOf(w, "hero"));
             Hero* hero = o->addComponent<Hero>();
             o->addComponent<engine::Rigidbody2D>();
-            o->addComponent<engine::CircleCollider2D>()->radius = 0.5f;
+            o->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
 
             Object* skinObj = w.createObject("skin", &o->transform());
             skinObj->transform().setLocalPosition({0, 0.35f, 0});
@@ -101,7 +101,7 @@ void RegisterGameTemplates(World& world) {
             o->setTag("Soldier");
             o->setLayer(layerOf(w, "soldier"));
             Soldier* s = o->addComponent<Soldier>();
-            o->addComponent<engine::CircleCollider2D>()->radius = 0.3f;
+            o->addComponent<engine::CircleCollider2D>()->setRadius(0.3f);
             s->frontSprite = sheet->getSprite(prefix + "front");
             s->backSprite = sheet->getSprite(prefix + "back");
             s->leftUpSprite = sheet->getSprite(prefix + "leftup");
@@ -128,7 +128,7 @@ void RegisterGameTemplates(World& world) {
         auto game = LoadSheet("Game/game");
         Object* o = w.createObject("Pai");
         o->setLayer(layerOf(w, "pk"));
-        o->addComponent<engine::CircleCollider2D>()->radius = 0.5f;
+        o->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
         Object* face = w.createObject("face", &o->transform());
         addSprite(face, game->getSprite("3"), "Ground", 1);
         return o;
@@ -190,7 +190,7 @@ void BuildGameScene(World& w, engine::Scene&) {
         for (float dx : {-0.5f, 0.5f}) {
             Object* c = w.createObject(dx < 0 ? "left" : "right", &hole->transform());
             c->transform().setLocalPosition({dx, 0, 0});
-            c->addComponent<engine::CircleCollider2D>()->radius = 0.9f;
+            c->addComponent<engine::CircleCollider2D>()->setRadius(0.9f);
         }
         holes.push_back(&hole->transform());
     }

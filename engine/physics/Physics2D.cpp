@@ -11,8 +11,8 @@
 //     the loose lists grew, the packed layout is rebuilt from scratch (a counting sort).
 //   - Nothing is re-read while the world's placement epoch stands still and no collider was
 //     switched on; otherwise every enabled collider's transform change count tells whether it moved.
-//   - Hits set bits in a bitset indexed by creation slot; reading the set bits in order gives the
-//     documented result order without sorting.
+//   - Hits set bits in a bitset indexed by creation slot as they are found; reading the set bits in
+//     order gives the documented result order without sorting.
 #include "engine/physics/Physics2D.h"
 
 #include <algorithm>
@@ -20,6 +20,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
@@ -41,13 +45,23 @@ constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 Vec2 CircleCollider2D::worldCenter() const {
     const Transform::Affine& m = transform().localToWorld();
-    return {m.a * offset.x + m.c * offset.y + m.tx, m.b * offset.x + m.d * offset.y + m.ty};
+    return {m.a * offset_.x + m.c * offset_.y + m.tx, m.b * offset_.x + m.d * offset_.y + m.ty};
 }
 
 float CircleCollider2D::worldRadius() const {
-    if (!(radius > 0.f)) return radius < 0.f ? 0.f : radius;  // keeps NaN visible as NaN
+    if (!(radius_ > 0.f)) return radius_ < 0.f ? 0.f : radius_;  // keeps NaN visible as NaN
     Vec3 s = transform().lossyScale();
-    return radius * std::max(std::fabs(s.x), std::fabs(s.y));
+    return radius_ * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+void CircleCollider2D::setOffset(Vec2 offset) {
+    offset_ = offset;
+    if (physics_) physics_->colliderReshaped(this);
+}
+
+void CircleCollider2D::setRadius(float radius) {
+    radius_ = radius;
+    if (physics_) physics_->colliderReshaped(this);
 }
 
 void CircleCollider2D::awake() {
@@ -76,55 +90,83 @@ struct alignas(64) Block {
     uint32_t slot[4];
 };
 
-// Appends to out[n...] the slots of the entries in blocks [b, e) whose circle overlaps (qx, qy, r);
-// returns the new count. Every slot is written, the count only moves on a hit, so there is no
-// branch to miss.
-[[gnu::always_inline]] inline uint32_t testBlocks(const Block* __restrict blocks, uint32_t b, uint32_t e, float qx,
-                                                  float qy, float r, uint32_t* __restrict out, uint32_t n) {
-    const F4 qx4 = {qx, qx, qx, qx}, qy4 = {qy, qy, qy, qy}, r4 = {r, r, r, r};
+// Bit k set where lane k of a comparison result is true.
+[[gnu::always_inline]] inline uint32_t laneBits(I4 in) {
+#if defined(__SSE2__)
+    return static_cast<uint32_t>(_mm_movemask_ps(reinterpret_cast<__m128>(in)));
+#else
+    return static_cast<uint32_t>((in[0] & 1) | (in[1] & 2) | (in[2] & 4) | (in[3] & 8));
+#endif
+}
+
+// What testing a query's blocks gathers, four lanes at a time: how many overlapped, and the least
+// and greatest slot among them.
+struct Found {
+    I4 count = {0, 0, 0, 0};
+    I4 lo = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    I4 hi = {-1, -1, -1, -1};
+};
+
+// Tests the entries of blocks [b, e) against the circle (qx, qy, r). With kMark, each hit also sets
+// its slot's bit in `bits`: four interleaved bitsets, lane k of every block writing bitset k, so
+// the four read-modify-writes of a block never wait on one another. No branch depends on the
+// test. (Slots stay far below 2^31, so signed lanes order them correctly.)
+template <bool kMark>
+[[gnu::always_inline]] inline void testBlocks(const Block* __restrict blocks, uint32_t b, uint32_t e, F4 qx, F4 qy,
+                                              F4 r, uint64_t* __restrict bits, Found& f) {
+    const I4 none = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
     for (; b < e; ++b) {
         const Block& k = blocks[b];
         F4 x, y, rad;
+        I4 slot;
         std::memcpy(&x, k.x, sizeof x);
         std::memcpy(&y, k.y, sizeof y);
         std::memcpy(&rad, k.r, sizeof rad);
-        const F4 dx = x - qx4, dy = y - qy4, rr = r4 + rad;
+        std::memcpy(&slot, k.slot, sizeof slot);
+        const F4 dx = x - qx, dy = y - qy, rr = r + rad;
         const I4 in = dx * dx + dy * dy <= rr * rr;  // -1 where overlapping
-        out[n] = k.slot[0];
-        n -= static_cast<uint32_t>(in[0]);
-        out[n] = k.slot[1];
-        n -= static_cast<uint32_t>(in[1]);
-        out[n] = k.slot[2];
-        n -= static_cast<uint32_t>(in[2]);
-        out[n] = k.slot[3];
-        n -= static_cast<uint32_t>(in[3]);
+        f.count -= in;
+        const I4 low = (slot & in) | (none & ~in), high = slot & in;
+        f.lo = low < f.lo ? low : f.lo;
+        f.hi = high > f.hi ? high : f.hi;
+        if constexpr (kMark) {
+            const uint32_t hit = laneBits(in);
+            const uint32_t s0 = k.slot[0], s1 = k.slot[1], s2 = k.slot[2], s3 = k.slot[3];
+            bits[(s0 >> 6) * 4 + 0] |= uint64_t(hit & 1) << (s0 & 63);
+            bits[(s1 >> 6) * 4 + 1] |= uint64_t((hit >> 1) & 1) << (s1 & 63);
+            bits[(s2 >> 6) * 4 + 2] |= uint64_t((hit >> 2) & 1) << (s2 & 63);
+            bits[(s3 >> 6) * 4 + 3] |= uint64_t((hit >> 3) & 1) << (s3 & 63);
+        }
     }
-    return n;
 }
 
 // --- the index ----------------------------------------------------------------------------------
 
 struct Physics2D::Index {
-    // One per collider ever awoken and not yet destroyed, in creation order; a destroyed collider
-    // leaves a hole (collider == nullptr) until the table is compacted.
+    // One record and one watch per collider ever awoken and not yet destroyed, in creation order;
+    // a destroyed collider leaves a hole (collider == nullptr) until the table is compacted.
     struct Record {
         CircleCollider2D* collider = nullptr;
-        const Transform* transform = nullptr;
-        const Object* object = nullptr;
-        // What the circle was computed from, to notice changes.
-        uint32_t changeCount = 0;
-        Vec2 offsetRead;
-        float radiusRead = 0;
-        int layerRead = -1;
-        bool active = false;   // enabled and active in the hierarchy: belongs in the grid
-        bool fresh = false;    // switched on since the last refresh: must be read
         bool loggedLayer = false;
         bool loose = false;    // filed in the layer's loose list rather than the packed cells
         int layer = -1;        // layer grid it is filed in; -1: not filed
         uint32_t entry = kNone;
     };
+    // What the change scan reads for every collider, half a cache line each: the transform to
+    // watch, what the circle was last computed from, and the collider's own shape (kept current by
+    // its setters, so the scan never has to visit the collider).
+    struct Watch {
+        const Transform* transform = nullptr;
+        uint32_t changeCount = 0;
+        int layerRead = -1;
+        Vec2 offset;
+        float radius = 0;
+        bool active = false;  // enabled and active in the hierarchy: belongs in the grid
+        bool fresh = false;   // switched on or reshaped since the last refresh: must be read
+    };
 
-    // Entries of one layer in blocks of four (see Block); places past the count hold NaN.
+    // Entries of one layer in blocks of four (see Block); places past the count hold NaN and slot 0,
+    // so testing them marks nothing and touches no bit outside the bitsets.
     struct Entries {
         std::vector<Block> blocks;
         uint32_t count = 0;
@@ -135,7 +177,10 @@ struct Physics2D::Index {
             const size_t want = (n + 3) / 4;
             if (blocks.size() < want) blocks.resize(want);
             // Only the tail of the last block needs blanking: the rest is overwritten by the caller.
-            for (uint32_t e = n; e < want * 4; ++e) blocks[e / 4].x[e % 4] = kNaN;
+            for (uint32_t e = n; e < want * 4; ++e) {
+                blocks[e / 4].x[e % 4] = kNaN;
+                blocks[e / 4].slot[e % 4] = 0;
+            }
             count = n;
         }
         void set(uint32_t e, float x, float y, float r, uint32_t s) {
@@ -198,13 +243,13 @@ struct Physics2D::Index {
     };
 
     std::vector<Record> records;
+    std::vector<Watch> watch;
     // Per slot, the circle as last read and where it sits; layerOf is -1 while it is not indexed.
     std::vector<float> cx, cy, cr;
     std::vector<uint32_t> cellOfSlot;
     std::vector<int8_t> layerOf;
     std::vector<CircleCollider2D*> bySlot;  // records[i].collider, dense, for reading results
     std::vector<uint64_t> bits;             // hit bitsets by slot, 4 words per 64 slots; zero between queries
-    std::vector<uint32_t> hits;             // hit slots of the current query
     Layer layers[kLayerCount];
     Box box[kLayerCount];
     uint32_t filledLayers = 0;              // layers with live entries
@@ -223,9 +268,12 @@ struct Physics2D::Index {
         uint32_t s = static_cast<uint32_t>(records.size());
         Record rec;
         rec.collider = c;
-        rec.transform = &c->transform();
-        rec.object = &c->object();
         records.push_back(rec);
+        Watch w;
+        w.transform = &c->transform();
+        w.offset = c->offset_;
+        w.radius = c->radius_;
+        watch.push_back(w);
         bySlot.push_back(c);
         cx.push_back(0);
         cy.push_back(0);
@@ -237,19 +285,28 @@ struct Physics2D::Index {
     }
 
     void enable(uint32_t s) {
-        Record& rec = records[s];
-        if (rec.active) return;
-        rec.active = true;
-        rec.fresh = true;
+        Watch& w = watch[s];
+        if (w.active) return;
+        w.active = true;
+        w.fresh = true;
         anyFresh = true;
         ++activeCount;
     }
 
+    void reshape(uint32_t s, Vec2 offset, float radius) {
+        Watch& w = watch[s];
+        w.offset = offset;
+        w.radius = radius;
+        if (!w.active) return;
+        w.fresh = true;
+        anyFresh = true;
+    }
+
     void disable(uint32_t s) {
-        Record& rec = records[s];
-        if (!rec.active) return;
-        rec.active = false;
-        rec.fresh = false;
+        Watch& w = watch[s];
+        if (!w.active) return;
+        w.active = false;
+        w.fresh = false;
         layerOf[s] = -1;
         --activeCount;
         unfile(s);
@@ -268,6 +325,7 @@ struct Physics2D::Index {
         for (uint32_t i = 0; i < records.size(); ++i) {
             if (!records[i].collider) continue;
             records[n] = records[i];
+            watch[n] = watch[i];
             records[n].collider->slot_ = n;
             bySlot[n] = records[n].collider;
             cx[n] = cx[i];
@@ -277,6 +335,7 @@ struct Physics2D::Index {
             ++n;
         }
         records.resize(n);
+        watch.resize(n);
         bySlot.resize(n);
         cx.resize(n);
         cy.resize(n);
@@ -292,43 +351,42 @@ struct Physics2D::Index {
 
     // Re-reads the collider's circle when anything it depends on may differ; true when it did.
     bool read(uint32_t s, bool force) {
-        Record& rec = records[s];
-        const CircleCollider2D& c = *rec.collider;
-        const uint32_t cc = rec.transform->changeCount();
-        const int layer = rec.object->layer();
-        if (!force && !rec.fresh && cc == rec.changeCount && layer == rec.layerRead &&
-            c.offset == rec.offsetRead && c.radius == rec.radiusRead)
-            return false;
-        rec.changeCount = cc;
-        rec.layerRead = layer;
-        rec.offsetRead = c.offset;
-        rec.radiusRead = c.radius;
-        rec.fresh = false;
-        const Transform& t = *rec.transform;
+        Watch& w = watch[s];
+        const Transform& t = *w.transform;
+        const uint32_t cc = t.changeCount();
+        const int layer = t.object().layer();
+        if (!force && !w.fresh && cc == w.changeCount && layer == w.layerRead) return false;
+        w.changeCount = cc;
+        w.layerRead = layer;
+        w.fresh = false;
+        const Vec2 o = w.offset;
+        const float r = w.radius;
         if (!t.parent() && t.localRotation() == 0.f) {
             // A soldier's transform: a root without rotation, whose world map is its local one.
             // The same products worldCenter() and worldRadius() compute, from the local fields on
             // the transform's first line, without making it rebuild and write back its cached map.
             const Vec3 p = t.localPosition(), sc = t.localScale();
-            const float a = 1.f * sc.x, b = 0.f * sc.x, cc2 = -0.f * sc.y, d = 1.f * sc.y;
-            cx[s] = a * c.offset.x + cc2 * c.offset.y + p.x;
-            cy[s] = b * c.offset.x + d * c.offset.y + p.y;
-            const float r = c.radius;
+            const float a = 1.f * sc.x, b = 0.f * sc.x, c = -0.f * sc.y, d = 1.f * sc.y;
+            cx[s] = a * o.x + c * o.y + p.x;
+            cy[s] = b * o.x + d * o.y + p.y;
             cr[s] = !(r > 0.f) ? (r < 0.f ? 0.f : r) : r * std::max(std::fabs(sc.x), std::fabs(sc.y));
         } else {
             const Transform::Affine& m = t.localToWorld();
-            cx[s] = m.a * c.offset.x + m.c * c.offset.y + m.tx;
-            cy[s] = m.b * c.offset.x + m.d * c.offset.y + m.ty;
-            cr[s] = c.worldRadius();
+            cx[s] = m.a * o.x + m.c * o.y + m.tx;
+            cy[s] = m.b * o.x + m.d * o.y + m.ty;
+            cr[s] = records[s].collider->worldRadius();
         }
         if (layer >= 0 && layer < kLayerCount && !std::isnan(cr[s])) {
             layerOf[s] = static_cast<int8_t>(layer);
         } else {
             layerOf[s] = -1;
+            Record& rec = records[s];
             if (!rec.loggedLayer) {
                 rec.loggedLayer = true;
-                logError("physics: collider on \"" + rec.object->name() + "\" has layer " + std::to_string(layer) +
-                         ", outside 0..31; no query will find it");
+                const bool badLayer = layer < 0 || layer >= kLayerCount;
+                logError("physics: collider on \"" + t.object().name() + "\" has " +
+                         (badLayer ? "layer " + std::to_string(layer) + ", outside 0..31" : std::string("a NaN radius")) +
+                         "; no query will find it");
             }
         }
         return true;
@@ -444,7 +502,6 @@ struct Physics2D::Index {
             for (size_t i = L.start.size() - 1; i > 0; --i) L.start[i] = L.start[i - 1];
             L.start[0] = 0;
         }
-        if (hits.size() <= activeCount) hits.resize(activeCount + activeCount / 2 + 64);
     }
 
     // Chooses a layer's grid region and cell size. The region covers the entries' centres; an
@@ -500,18 +557,11 @@ struct Physics2D::Index {
         for (Box& b : box) b.reset();
         const uint32_t n = static_cast<uint32_t>(records.size());
         for (uint32_t s = 0; s < n; ++s) {
-            // The objects and colliders lie scattered over the heap; asking for them a few records
-            // ahead overlaps the cache misses instead of waiting on each in turn.
-            if (s + kAhead < n) {
-                const Record& next = records[s + kAhead];
-                if (next.active) {
-                    // A hint only: the collider, and the transform's first line (its local
-                    // placement, change count and the object's layer).
-                    __builtin_prefetch(next.collider);
-                    __builtin_prefetch(next.transform);
-                }
-            }
-            if (!records[s].active) continue;
+            // The transforms lie scattered over the heap; asking for them a few records ahead
+            // overlaps the cache misses instead of waiting on each in turn. Their first line holds
+            // all that read() looks at: local placement, change count and the object's layer.
+            if (s + kAhead < n && watch[s + kAhead].active) __builtin_prefetch(watch[s + kAhead].transform);
+            if (!watch[s].active) continue;
             if (read(s, force)) changed.push_back(s);
             const int l = layerOf[s];
             if (l < 0) continue;
@@ -539,17 +589,17 @@ struct Physics2D::Index {
             loose += L.loose.size();
         }
         if (loose > activeCount / 16 + 32 || dead > packed / 4 + 32) rebuild();
-        if (hits.size() <= activeCount) hits.resize(activeCount + activeCount / 2 + 64);
     }
 
     // --- queries -------------------------------------------------------------------------------
 
-    // Gathers the slots of every entry overlapping the circle on the mask into `hits`; returns
-    // how many. No slot is filed twice and no block is tested twice, so none comes twice. `hits`
-    // has room for every filed entry plus a block's worth of writes past the last hit.
-    uint32_t gather(float qx, float qy, float r, uint32_t mask) {
-        uint32_t* out = hits.data();
-        uint32_t n = 0;
+    // Tests every entry that may overlap the circle on the mask (see testBlocks). No slot is filed
+    // twice and no block is tested twice, so no collider is counted twice.
+    template <bool kMark>
+    Found find(float qx, float qy, float r, uint32_t mask) {
+        Found f;
+        uint64_t* marks = bits.data();
+        const F4 qx4 = {qx, qx, qx, qx}, qy4 = {qy, qy, qy, qy}, r4 = {r, r, r, r};
         for (uint32_t m = mask & filledLayers; m; m &= m - 1) {
             const Layer& L = layers[std::countr_zero(m)];
             // Padded by a few rounding steps of the coordinates, so a circle the exact test
@@ -576,12 +626,12 @@ struct Physics2D::Index {
                 if (first == end) continue;
                 const uint32_t b = std::max(first / 4, tested);
                 tested = (end + 3) / 4;
-                n = testBlocks(blocks, b, tested, qx, qy, r, out, n);
+                testBlocks<kMark>(blocks, b, tested, qx4, qy4, r4, marks, f);
             }
             const Entries& lo = L.loose;
-            n = testBlocks(lo.blocks.data(), 0, lo.blockCount(), qx, qy, r, out, n);
+            testBlocks<kMark>(lo.blocks.data(), 0, lo.blockCount(), qx4, qy4, r4, marks, f);
         }
-        return n;
+        return f;
     }
 };
 
@@ -651,41 +701,26 @@ bool Physics2D::badQuery(Vec2 center, float radius) {
 }
 
 int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<CircleCollider2D*>& out) {
-    out.clear();
-    if (badQuery(center, radius)) return 0;
+    if (badQuery(center, radius)) {
+        out.clear();
+        return 0;
+    }
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
-    const uint32_t n = ix.gather(center.x, center.y, radius, layerMask);
-    if (n == 0) return 0;
-    // Creation order without sorting: mark the hit slots, then read the marks in slot order.
-    const uint32_t* hits = ix.hits.data();
-    // Four interleaved bitsets, so that consecutive hits in one word do not wait on each other.
-    uint64_t* bits = ix.bits.data();
-    CircleCollider2D* const* bySlot = ix.bySlot.data();
-    for (uint32_t i = 0; i < n; ++i) {
-        const uint32_t s = hits[i];
-        bits[(s >> 6) * 4 + (i & 3)] |= uint64_t{1} << (s & 63);
-        // The table is read in slot order below; asking for its lines now hides their misses
-        // behind the rest of this loop when the table is larger than the first-level cache.
-        __builtin_prefetch(bySlot + s);
+    // Creation order without sorting: the test marked the hit slots; read the marks in slot order.
+    const Found f = ix.find<true>(center.x, center.y, radius, layerMask);
+    const uint32_t n = static_cast<uint32_t>(f.count[0] + f.count[1] + f.count[2] + f.count[3]);
+    if (n == 0) {
+        out.clear();
+        return 0;
     }
-    // The range of words to read, four lanes at a time (slots stay far below 2^31).
-    I4 vlo = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX}, vhi = {0, 0, 0, 0};
-    uint32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        I4 h;
-        std::memcpy(&h, hits + i, sizeof h);
-        vlo = h < vlo ? h : vlo;
-        vhi = h > vhi ? h : vhi;
-    }
-    uint32_t lo = static_cast<uint32_t>(std::min(std::min(vlo[0], vlo[1]), std::min(vlo[2], vlo[3])));
-    uint32_t hi = static_cast<uint32_t>(std::max(std::max(vhi[0], vhi[1]), std::max(vhi[2], vhi[3])));
-    for (; i < n; ++i) {
-        lo = std::min(lo, hits[i]);
-        hi = std::max(hi, hits[i]);
-    }
+    const uint32_t lo = static_cast<uint32_t>(std::min(std::min(f.lo[0], f.lo[1]), std::min(f.lo[2], f.lo[3])));
+    const uint32_t hi = static_cast<uint32_t>(std::max(std::max(f.hi[0], f.hi[1]), std::max(f.hi[2], f.hi[3])));
+    // Every element is written below; resizing (rather than clearing first) only fills what grows.
     out.resize(n);
     CircleCollider2D** dst = out.data();
+    CircleCollider2D* const* bySlot = ix.bySlot.data();
+    uint64_t* bits = ix.bits.data();
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
         uint64_t* b = bits + w * 4;
         uint64_t word = b[0] | b[1] | b[2] | b[3];
@@ -702,10 +737,9 @@ CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t l
     if (badQuery(center, radius)) return nullptr;
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
-    const uint32_t n = ix.gather(center.x, center.y, radius, layerMask);
-    uint32_t best = UINT32_MAX;
-    for (uint32_t i = 0; i < n; ++i) best = std::min(best, ix.hits[i]);
-    return best == UINT32_MAX ? nullptr : ix.bySlot[best];
+    const Found f = ix.find<false>(center.x, center.y, radius, layerMask);
+    const int32_t lo = std::min(std::min(f.lo[0], f.lo[1]), std::min(f.lo[2], f.lo[3]));
+    return lo == INT32_MAX ? nullptr : ix.bySlot[static_cast<uint32_t>(lo)];
 }
 
 void Physics2D::syncColliders() {
@@ -736,6 +770,10 @@ void Physics2D::colliderAwake(CircleCollider2D* c) { c->slot_ = index_->add(c); 
 
 void Physics2D::colliderEnabled(CircleCollider2D* c) {
     if (c->slot_ < index_->records.size()) index_->enable(c->slot_);
+}
+
+void Physics2D::colliderReshaped(CircleCollider2D* c) {
+    if (c->slot_ < index_->records.size()) index_->reshape(c->slot_, c->offset_, c->radius_);
 }
 
 void Physics2D::colliderDisabled(CircleCollider2D* c) {

@@ -6,10 +6,9 @@
 // fight the steering. Rigidbody2D exists so game code can mark and read a body's kind.
 //
 // Collider shape. A collider is the circle around worldCenter() (the object's transform applied to
-// `offset`) of world radius `radius` × max(|lossyScale.x|, |lossyScale.y|); a negative `radius`
-// counts as 0. The grid reads offset, radius, the object's layer and its transform when the
-// collider is enabled and again whenever anything in the world moved; after changing offset or
-// radius of an enabled collider while nothing moves, call Physics2D::syncColliders().
+// offset()) of world radius radius() × max(|lossyScale.x|, |lossyScale.y|); a negative radius
+// counts as 0. Shape edits go through setOffset() and setRadius(), which tell the grid; it reads
+// the object's layer and transform when the collider is switched on and whenever they change.
 //
 // Which colliders a query sees: those enabled, on an object active in the hierarchy and not
 // destroyed, on a layer of the mask. Switching a collider off (setEnabled(false), its object
@@ -44,8 +43,12 @@ class Physics2D;
 
 class CircleCollider2D final : public Component {
 public:
-    Vec2 offset;          // in the object's own axes (rotated and scaled with it)
-    float radius = 0.5f;  // as authored; see worldRadius()
+    // In the object's own axes (rotated and scaled with it).
+    Vec2 offset() const { return offset_; }
+    void setOffset(Vec2 offset);
+    // As authored; see worldRadius().
+    float radius() const { return radius_; }
+    void setRadius(float radius);
 
     // Where the circle is now, computed from the transform (not the grid's copy).
     Vec2 worldCenter() const;
@@ -61,6 +64,8 @@ private:
     friend class Physics2D;
     Physics2D* physics_ = nullptr;
     uint32_t slot_ = UINT32_MAX;  // place in the service's creation-ordered table
+    Vec2 offset_;
+    float radius_ = 0.5f;
 };
 
 // A body per object. No dynamics run (see the top of this file); isKinematic marks a body that
@@ -109,8 +114,8 @@ public:
     // The first collider (creation order) whose circle contains the point, or nullptr.
     CircleCollider2D* overlapPoint(Vec2 point, uint32_t layerMask) { return overlapCircle(point, 0.f, layerMask); }
 
-    // Re-reads every enabled collider now, including offset and radius edits made while nothing
-    // moved. Queries refresh by themselves; this is only needed after such edits.
+    // Re-reads every enabled collider now. Queries refresh by themselves, so this is only a way
+    // to pay the cost of a large change up front (after loading a scene, say).
     void syncColliders();
 
     // Side of a grid cell in world units. Results never depend on it, only speed does; the default
@@ -126,6 +131,7 @@ private:
     struct Index;
     void colliderAwake(CircleCollider2D* c);
     void colliderEnabled(CircleCollider2D* c);
+    void colliderReshaped(CircleCollider2D* c);
     void colliderDisabled(CircleCollider2D* c);
     void colliderDestroyed(CircleCollider2D* c);
     bool badQuery(Vec2 center, float radius);

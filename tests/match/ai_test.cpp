@@ -241,7 +241,7 @@ TEST_F(Ai, ACardIsHeadedForUnlessTheWayLeadsIntoAHole) {
                                                                          : engine::Vec3{-12, -15, 0});
         engine::Object* card = world->createObject("card");
         card->setLayer(world->service<engine::Physics2D>().nameToLayer("pk"));
-        card->addComponent<engine::CircleCollider2D>()->radius = 0.5f;
+        card->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
         card->transform().setPosition({3, 0, 0});
         lookAroundNext(self);
         self->_aiState = AIState::Escape;  // going for a card leaves the state as it was

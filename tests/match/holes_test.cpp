@@ -86,7 +86,7 @@ struct HoleFall : MatchFixture {
     // every one of its soldiers.
     void heroColliderAfterItsSoldiers() {
         world->destroy(hero->Collider());
-        hero->object().addComponent<engine::CircleCollider2D>()->radius = 0.5f;
+        hero->object().addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
     }
     void putOnHole(GameObj* o, float dx) { o->trans->setPosition(kHole + engine::Vec3{dx, 0.1f, 0}); }
     void untilFixedStep() {

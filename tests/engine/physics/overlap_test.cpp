@@ -76,8 +76,8 @@ struct Scene {
             o->transform().setPosition(rng.chance(0.02f) ? Vec3{rng.uniform(-1e5f, 1e5f), 3e4f, 0} : randomPoint());
         if (rng.chance(0.2f)) o->transform().setLocalScale({rng.uniform(-2, 2), rng.uniform(0.2f, 2), 1});
         auto* c = o->addComponent<CircleCollider2D>();
-        c->radius = rng.chance(0.05f) ? rng.uniform(2, 6) : rng.uniform(0, 1);
-        if (rng.chance(0.3f)) c->offset = {rng.uniform(-1, 1), rng.uniform(-1, 1)};
+        c->setRadius(rng.chance(0.05f) ? rng.uniform(2, 6) : rng.uniform(0, 1));
+        if (rng.chance(0.3f)) c->setOffset({rng.uniform(-1, 1), rng.uniform(-1, 1)});
         if (rng.chance(0.1f)) c->setEnabled(false);
         if (rng.chance(0.05f)) o->setActive(false);
         all.push_back(c);
@@ -303,9 +303,8 @@ TEST_F(Crowd, CircleFollowsOffsetRotationAndScale) {
     CircleCollider2D* c = add("c", {0, 0}, Physics2D::kHeroLayer, &parent->transform());
     c->transform().setLocalPosition({0, 0, 0});
     c->transform().setLocalScale({-1, 0.5f, 1});  // mirrored, as a sprite facing left
-    c->offset = {1, 0};
-    c->radius = 0.5f;
-    physics.syncColliders();
+    c->setOffset({1, 0});
+    c->setRadius(0.5f);
     // offset (1,0) scaled by (-1,0.5) -> (-1,0), by 2 -> (-2,0), turned 90 degrees -> (0,-2).
     Vec2 p = c->worldCenter();
     EXPECT_NEAR(p.x, 10, 1e-5);
@@ -318,21 +317,24 @@ TEST_F(Crowd, CircleFollowsOffsetRotationAndScale) {
     EXPECT_EQ(physics.overlapPoint({11.1f, -2}, ~0u), nullptr);
     // Touching counts as overlapping.
     auto* d = add("d", {0, 0});
-    d->radius = 0.25f;
-    physics.syncColliders();
+    d->setRadius(0.25f);
     EXPECT_EQ(names({0.75f, 0}, 0.5f, Physics2D::maskOf(Physics2D::kSoldierLayer)), "d ");
-    // A radius edit is seen after a move anywhere, or after syncColliders().
-    d->radius = 2;
-    physics.syncColliders();
+    // Shape edits are seen by the next query, with nothing else moving; also while switched off.
+    d->setRadius(2);
     EXPECT_EQ(names({2.5f, 0}, 0.5f, Physics2D::maskOf(Physics2D::kSoldierLayer)), "d ");
-    d->radius = 0.1f;
-    parent->transform().setPosition({10, 1, 0});
+    d->setOffset({3, 0});
+    EXPECT_EQ(names({4.5f, 0}, 0.f, Physics2D::maskOf(Physics2D::kSoldierLayer)), "d ");
+    d->setEnabled(false);
+    d->setOffset({0, 0});
+    d->setRadius(0.1f);
+    d->setEnabled(true);
     EXPECT_EQ(names({2.5f, 0}, 0.5f, Physics2D::maskOf(Physics2D::kSoldierLayer)), "");
+    EXPECT_EQ(names({0.5f, 0}, 0.4f, Physics2D::maskOf(Physics2D::kSoldierLayer)), "d ");
 }
 
 TEST_F(Crowd, WideCollidersOnOneLayerAreFoundFromAfar) {
     auto* hole = add("hole", {0, 0}, Physics2D::kDefaultLayer);
-    hole->radius = 30;
+    hole->setRadius(30);
     for (int i = 0; i < 100; ++i) add("s", {float(i % 10), float(i / 10)});
     EXPECT_EQ(names({29.5f, 0}, 0.5f), "hole ");
     EXPECT_EQ(names({30.5f, 0}, 0.4f), "");
