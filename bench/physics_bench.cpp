@@ -143,7 +143,7 @@ struct Ours {
             o->setLayer(Physics2D::kSoldierLayer);
             o->transform().setPosition({c.base[i].x, c.base[i].y, 0});
             auto* col = o->addComponent<CircleCollider2D>();
-            col->radius = kRadius;
+            col->setRadius(kRadius);
             transforms.push_back(&o->transform());
             ids[col] = static_cast<uint64_t>(i);
         }
@@ -398,6 +398,9 @@ void OverlapScaling(benchmark::State& state) {
             for (size_t k = 0; k < std::size(sizes); ++k) {
                 // Enough frames for a few milliseconds at every N.
                 const int frames = std::max(4, 200000 / sizes[k]);
+                // One frame untimed first: the other sizes ran in between and left the caches
+                // holding their scenes, not this one.
+                hits += ours[k]->frame(*crowds[k], kCycle - 1);
                 uint64_t h = 0;
                 const auto t0 = Clock::now();
                 for (int f = 0; f < frames; ++f) h += ours[k]->frame(*crowds[k], f % kCycle);
