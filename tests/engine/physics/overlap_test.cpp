@@ -395,6 +395,13 @@ TEST_F(Crowd, BadInputIsLoggedAndFindsNothing) {
     add("far", {INFINITY, 0});
     EXPECT_EQ(names({0, 0}, 1), "a stray ");
     EXPECT_EQ(names({0, 0}, INFINITY), "a stray far ");
+    // A NaN radius is named as such (not as a bad layer), and a sound radius brings it back.
+    auto* blob = add("blob", {0, 0});
+    blob->setRadius(nan);
+    EXPECT_EQ(names({0, 0}, 1), "a stray ");
+    EXPECT_TRUE(log.contains("\"blob\" has a NaN radius"));
+    blob->setRadius(0.5f);
+    EXPECT_EQ(names({0, 0}, 1), "a stray blob ");
 }
 
 TEST_F(Crowd, IdleQueriesDoNotRefileAndTemplateBuildsWaitForTheirScope) {
