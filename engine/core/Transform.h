@@ -82,7 +82,7 @@ private:
     uint64_t* placementEpoch_;  // the world's, raised with every move
     int layer_ = 0;             // the object's layer (Object::layer()), kept here for that line
     mutable bool dirty_ = false;
-    bool hasChildren_ = false;
+    bool hasChildren_ = false;  // !children_.empty(), here so a move never reads the vector's line
     std::vector<Transform*> children_;
     mutable Affine world_{};
 };

@@ -105,6 +105,11 @@ struct Found {
     I4 count = {0, 0, 0, 0};
     I4 lo = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
     I4 hi = {-1, -1, -1, -1};
+
+    uint32_t total() const { return static_cast<uint32_t>(count[0] + count[1] + count[2] + count[3]); }
+    // The least hit slot; INT32_MAX when nothing was hit.
+    int32_t least() const { return std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])); }
+    int32_t greatest() const { return std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])); }
 };
 
 // Tests the entries of blocks [b, e) against the circle (qx, qy, r). With kMark, each hit also sets
@@ -709,13 +714,12 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     ix.refresh(world_.placementEpoch());
     // Creation order without sorting: the test marked the hit slots; read the marks in slot order.
     const Found f = ix.find<true>(center.x, center.y, radius, layerMask);
-    const uint32_t n = static_cast<uint32_t>(f.count[0] + f.count[1] + f.count[2] + f.count[3]);
+    const uint32_t n = f.total();
     if (n == 0) {
         out.clear();
         return 0;
     }
-    const uint32_t lo = static_cast<uint32_t>(std::min(std::min(f.lo[0], f.lo[1]), std::min(f.lo[2], f.lo[3])));
-    const uint32_t hi = static_cast<uint32_t>(std::max(std::max(f.hi[0], f.hi[1]), std::max(f.hi[2], f.hi[3])));
+    const uint32_t lo = static_cast<uint32_t>(f.least()), hi = static_cast<uint32_t>(f.greatest());
     // Every element is written below; resizing (rather than clearing first) only fills what grows.
     out.resize(n);
     CircleCollider2D** dst = out.data();
@@ -738,7 +742,7 @@ CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t l
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
     const Found f = ix.find<false>(center.x, center.y, radius, layerMask);
-    const int32_t lo = std::min(std::min(f.lo[0], f.lo[1]), std::min(f.lo[2], f.lo[3]));
+    const int32_t lo = f.least();
     return lo == INT32_MAX ? nullptr : ix.bySlot[static_cast<uint32_t>(lo)];
 }
 

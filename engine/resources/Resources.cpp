@@ -184,26 +184,35 @@ SpritePtr Resources::makeWholeSprite(const TexturePtr& texture, std::string_view
     return Sprite::whole(texture, {0.5f, 0.5f}, 100.f, assetName(path));
 }
 
-TexturePtr Resources::loadTexture(std::string_view rawPath) {
+template <class Ptr, class Decode>
+Ptr Resources::loadCached(std::string_view rawPath, std::map<std::string, Ptr, std::less<>>& cache, ResourceKind kind,
+                          const char* what, Decode decode) {
     if (!checkAddress(rawPath)) return nullptr;
     std::string path = normalisePath(rawPath);
-    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
-    auto file = findFile(path, ResourceKind::Texture);
+    if (auto it = cache.find(path); it != cache.end()) return it->second;
+    auto file = findFile(path, kind);
     if (!file) {
-        logError("resources: no picture \"" + path + "\" under " + root());
+        logError(std::string("resources: no ") + what + " \"" + path + "\" under " + root());
         return nullptr;
     }
     std::string error;
-    auto bytes = readFileBytes(*file, &error);
-    Image image;
-    if (bytes) image = Image::decode(*bytes, &error);
-    if (image.empty()) {
-        logError("resources: picture \"" + path + "\" unreadable: " + error);
+    Ptr asset = decode(*file, path, error);
+    if (!asset) {
+        logError(std::string("resources: ") + what + " \"" + path + "\" unreadable: " + error);
         return nullptr;
     }
-    TexturePtr texture = makeTexture(std::move(image), path);
-    textures_[path] = texture;
-    return texture;
+    cache[path] = asset;
+    return asset;
+}
+
+TexturePtr Resources::loadTexture(std::string_view rawPath) {
+    return loadCached(rawPath, textures_, ResourceKind::Texture, "picture",
+                      [this](const std::string& file, const std::string& path, std::string& error) -> TexturePtr {
+                          auto bytes = readFileBytes(file, &error);
+                          Image image;
+                          if (bytes) image = Image::decode(*bytes, &error);
+                          return image.empty() ? nullptr : makeTexture(std::move(image), path);
+                      });
 }
 
 SpritePtr Resources::loadSprite(std::string_view rawPath) {
@@ -218,44 +227,20 @@ SpritePtr Resources::loadSprite(std::string_view rawPath) {
 }
 
 AudioClipPtr Resources::loadClip(std::string_view rawPath) {
-    if (!checkAddress(rawPath)) return nullptr;
-    std::string path = normalisePath(rawPath);
-    if (auto it = clips_.find(path); it != clips_.end()) return it->second;
-    auto file = findFile(path, ResourceKind::AudioClip);
-    if (!file) {
-        logError("resources: no sound \"" + path + "\" under " + root());
-        return nullptr;
-    }
-    std::string error;
-    auto bytes = readFileBytes(*file, &error);
-    AudioClipPtr clip;
-    if (bytes) clip = AudioClip::decode(*bytes, assetName(path), &error);
-    if (!clip) {
-        logError("resources: sound \"" + path + "\" unreadable: " + error);
-        return nullptr;
-    }
-    clips_[path] = clip;
-    return clip;
+    return loadCached(rawPath, clips_, ResourceKind::AudioClip, "sound",
+                      [this](const std::string& file, const std::string& path, std::string& error) -> AudioClipPtr {
+                          auto bytes = readFileBytes(file, &error);
+                          return bytes ? AudioClip::decode(*bytes, assetName(path), &error) : nullptr;
+                      });
 }
 
 TextAssetPtr Resources::loadText(std::string_view rawPath) {
-    if (!checkAddress(rawPath)) return nullptr;
-    std::string path = normalisePath(rawPath);
-    if (auto it = texts_.find(path); it != texts_.end()) return it->second;
-    auto file = findFile(path, ResourceKind::Text);
-    if (!file) {
-        logError("resources: no text \"" + path + "\" under " + root());
-        return nullptr;
-    }
-    std::string error;
-    auto text = readFileText(*file, &error);
-    if (!text) {
-        logError("resources: text \"" + path + "\" unreadable: " + error);
-        return nullptr;
-    }
-    auto asset = std::make_shared<const TextAsset>(TextAsset{assetName(path), std::move(*text)});
-    texts_[path] = asset;
-    return asset;
+    return loadCached(rawPath, texts_, ResourceKind::Text, "text",
+                      [this](const std::string& file, const std::string& path, std::string& error) -> TextAssetPtr {
+                          auto text = readFileText(file, &error);
+                          if (!text) return nullptr;
+                          return std::make_shared<const TextAsset>(TextAsset{assetName(path), std::move(*text)});
+                      });
 }
 
 std::vector<SpritePtr> Resources::loadSheetOrPicture(const std::string& path) {

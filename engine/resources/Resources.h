@@ -137,6 +137,11 @@ private:
     };
 
     bool checkAddress(std::string_view path) const;
+    // The shape every cached load by kind shares: a checked address, the cache, the file found by
+    // kind, and a decode that fills `error` and answers null when it fails.
+    template <class Ptr, class Decode>
+    Ptr loadCached(std::string_view rawPath, std::map<std::string, Ptr, std::less<>>& cache, ResourceKind kind,
+                   const char* what, Decode decode);
     std::string assetName(std::string_view path) const;
     TexturePtr makeTexture(Image image, std::string_view path);
     SpritePtr makeWholeSprite(const TexturePtr& texture, std::string_view path);
