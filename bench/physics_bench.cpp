@@ -22,7 +22,8 @@
 //                         own: ours_ns_per_query, box2d_ns_per_query, ratio (Box2D over ours)
 //   OverlapOurs/N, OverlapBox2D/N   one frame per iteration, for the usual per-N table
 //   OverlapScaling        our frame cost from N = 250 to 10,000, interleaved across N; slope is
-//                         the least-squares slope of log(frame cost) against log(N)
+//                         the least-squares slope of log(frame cost) against log(N), and
+//                         slope_per_result the same against log(colliders found per frame)
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -33,6 +34,7 @@
 #include <cstdint>
 #include <memory>
 #include <random>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -415,20 +417,32 @@ void OverlapScaling(benchmark::State& state) {
             }
     }
     benchmark::DoNotOptimize(hits);
-    double sx = 0, sy = 0, sxx = 0, sxy = 0;
-    const double m = static_cast<double>(std::size(sizes));
+    // Least-squares slope of log(frame cost) against log(x).
+    auto slopeAgainst = [&](auto x) {
+        double sx = 0, sy = 0, sxx = 0, sxy = 0;
+        const double m = static_cast<double>(std::size(sizes));
+        for (size_t k = 0; k < std::size(sizes); ++k) {
+            const double lx = std::log(x(k)), ly = std::log(best[k]);
+            sx += lx;
+            sy += ly;
+            sxx += lx * lx;
+            sxy += lx * ly;
+        }
+        return (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    };
+    // What a frame finds: at small N the map is narrower than the largest query, so the map's
+    // border clips many queries and a query finds fewer colliders than it does on a large map.
+    auto resultsPerFrame = [&](size_t k) { return hitsPerQuery[k] * static_cast<double>(crowds[k]->queries[0].size()); };
     for (size_t k = 0; k < std::size(sizes); ++k) {
-        const double x = std::log(static_cast<double>(sizes[k])), y = std::log(best[k]);
-        sx += x;
-        sy += y;
-        sxx += x * x;
-        sxy += x * y;
-        state.counters["us_per_frame_" + std::to_string(sizes[k])] = best[k] / 1000.0;
-        state.counters["ns_per_collider_" + std::to_string(sizes[k])] = best[k] / sizes[k];
-        state.counters["keep_ns_per_collider_" + std::to_string(sizes[k])] = bestKeep[k] / sizes[k];
-        state.counters["hits_per_query_" + std::to_string(sizes[k])] = hitsPerQuery[k];
+        const std::string n = std::to_string(sizes[k]);
+        state.counters["us_per_frame_" + n] = best[k] / 1000.0;
+        state.counters["ns_per_collider_" + n] = best[k] / sizes[k];
+        state.counters["keep_ns_per_collider_" + n] = bestKeep[k] / sizes[k];
+        state.counters["hits_per_query_" + n] = hitsPerQuery[k];
+        state.counters["ns_per_result_" + n] = best[k] / resultsPerFrame(k);
     }
-    state.counters["slope"] = (m * sxy - sx * sy) / (m * sxx - sx * sx);
+    state.counters["slope"] = slopeAgainst([&](size_t k) { return static_cast<double>(sizes[k]); });
+    state.counters["slope_per_result"] = slopeAgainst(resultsPerFrame);
 }
 BENCHMARK(OverlapScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
