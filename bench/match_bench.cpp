@@ -44,8 +44,21 @@ double peakRssMiB() {
     return static_cast<double>(u.ru_maxrss) / 1024.0;
 }
 
-// Plays on to the start, settles the crowds, then times one frame per iteration.
+// Three computers and no zone or holes, so nothing but the crowds' own rules changes their size.
+GameSceneOptions StillMatch(int soldiersEach) {
+    GameSceneOptions o;
+    o.aiCount = 3;
+    o.zone = false;
+    o.showHoleCount = 0;
+    o.initSoldierCount = soldiersEach;
+    return o;
+}
+
+// Holds the computers still (so the crowds keep their size), plays on to the start, settles the
+// crowds, then times one frame per iteration.
 void TimeFrames(benchmark::State& state, MatchRig& rig, GameSceneMgr* mgr) {
+    for (Hero* h : mgr->heroes())
+        if (h->isAI) h->moveSpeed = 0;
     for (int i = 0; i < 400 && !mgr->IsStarted(); ++i) rig.step();
     mgr->totalTime = 1 << 30;  // the clock must not end the run
     for (int i = 0; i < 30; ++i) rig.step();  // let the crowds settle into their flock
@@ -59,18 +72,9 @@ void TimeFrames(benchmark::State& state, MatchRig& rig, GameSceneMgr* mgr) {
 }
 
 void MatchStep(benchmark::State& state) {
-    const int n = static_cast<int>(state.range(0));
-    GameSceneOptions o;
-    o.aiCount = 3;
-    o.zone = false;
-    o.showHoleCount = 0;
-    o.initSoldierCount = n;
-    MatchRig rig(o);
-    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    MatchRig rig(StillMatch(static_cast<int>(state.range(0))));
     rig.step();  // the setup makes the heroes before the first frame step
-    for (Hero* h : mgr->heroes())
-        if (h->isAI) h->moveSpeed = 0;
-    TimeFrames(state, rig, mgr);
+    TimeFrames(state, rig, GameSceneMgr::Instance);
 }
 BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
@@ -79,12 +83,7 @@ BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(be
 // that no bound pulls them together. Only the layout differs from the shipped rules.
 void MatchStepSpread(benchmark::State& state) {
     const int n = static_cast<int>(state.range(0));
-    GameSceneOptions o;
-    o.aiCount = 3;
-    o.zone = false;
-    o.showHoleCount = 0;
-    o.initSoldierCount = 0;
-    MatchRig rig(o);
+    MatchRig rig(StillMatch(0));
     GameSceneMgr* mgr = GameSceneMgr::Instance;
     rig.step();
     GameSceneMgr::Circle = 1e6f;
@@ -107,7 +106,6 @@ void MatchStepSpread(benchmark::State& state) {
                 ++placed;
             }
         }
-        if (h->isAI) h->moveSpeed = 0;
     }
     TimeFrames(state, rig, mgr);
 }
