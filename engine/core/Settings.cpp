@@ -154,10 +154,26 @@ bool SettingsStore::parse(std::string_view text, std::map<std::string, std::vari
     }
 }
 
+namespace {
+// Every bad file is kept for whoever wants to recover it by hand: the first as <name>.bad, later
+// ones numbered, never overwriting an earlier copy.
+std::string freeAsideName(const std::string& path) {
+    std::error_code ec;
+    std::string name = path + ".bad";
+    for (int n = 2; std::filesystem::exists(name, ec) || std::filesystem::is_symlink(name, ec); ++n)
+        name = path + ".bad." + std::to_string(n);
+    return name;
+}
+}  // namespace
+
 void SettingsStore::load() {
     values_.clear();
     std::error_code ec;
-    if (path_.empty() || !std::filesystem::exists(path_, ec)) return;
+    if (path_.empty()) return;
+    // A save killed between writing the temporary file and renaming it leaves the temporary behind;
+    // the real file holds the old or the new values either way, so the leftover is only litter.
+    if (std::filesystem::remove(path_ + ".tmp", ec)) logInfo("settings: removed " + path_ + ".tmp left by an interrupted save");
+    if (!std::filesystem::exists(path_, ec)) return;
     std::ifstream in(path_, std::ios::binary);
     std::stringstream ss;
     ss << in.rdbuf();
@@ -165,9 +181,13 @@ void SettingsStore::load() {
     std::string error;
     if (in.bad() || !parse(text, values_, error)) {
         if (error.empty()) error = "could not be read";
-        std::string aside = path_ + ".bad";
+        std::string aside = freeAsideName(path_);
         std::filesystem::rename(path_, aside, ec);
-        logError("settings: " + path_ + ": " + error + "; set aside as " + aside + ", starting from defaults");
+        if (ec)
+            logError("settings: " + path_ + ": " + error + "; could not be set aside as " + aside + " (" +
+                     ec.message() + "), left as it is; starting from defaults");
+        else
+            logError("settings: " + path_ + ": " + error + "; set aside as " + aside + ", starting from defaults");
         values_.clear();
     }
 }

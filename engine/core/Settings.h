@@ -6,8 +6,9 @@
 //   s <keylen> <key> <valuelen> <value>
 //   end <entry count> <checksum>
 // A file is accepted only whole: a missing end line, a wrong count or checksum, or anything
-// unparsable means it is set aside beside the original (name + ".bad") with an error line, and
-// the store starts from the defaults.
+// unparsable means it is set aside beside the original (name + ".bad", then ".bad.2", ... so no
+// earlier copy is lost) with an error line, and the store starts from the defaults. A leftover
+// temporary file of an interrupted save is removed on load.
 //
 // save() is atomic: the new contents go to a temporary file that is flushed to disk and then
 // renamed over the old one, so a crash at any moment leaves either the old or the new values.

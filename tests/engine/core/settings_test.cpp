@@ -137,4 +137,39 @@ TEST(SettingsTest, UnwritableFolderReportsFailure) {
     EXPECT_EQ(s.getInt("a"), 1) << "the values stay in memory";
 }
 
+TEST(SettingsTest, EveryBadFileIsKeptAndALeftoverTemporaryRemoved) {
+    TempDir dir;
+    std::string path = dir.file("settings.txt");
+    for (const char* junk : {"first junk", "second junk", "third junk"}) {
+        writeRaw(path, junk);
+        LogCapture logs;
+        SettingsStore s(path);
+        EXPECT_EQ(logs.count("set aside as"), 1) << junk;
+    }
+    auto read = [](const std::string& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    };
+    EXPECT_EQ(read(path + ".bad"), "first junk");
+    EXPECT_EQ(read(path + ".bad.2"), "second junk");
+    EXPECT_EQ(read(path + ".bad.3"), "third junk");
+
+    SettingsStore good(path);
+    good.setInt("music", 0);
+    ASSERT_TRUE(good.save());
+    writeRaw(path + ".tmp", "half a save");
+    SettingsStore again(path);
+    EXPECT_EQ(again.getInt("music", 1), 0);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST(SettingsTest, ABadFileThatCannotBeMovedIsReportedAsLeftInPlace) {
+    // Nothing under /proc can be renamed, even by root: the honest line says the file stayed.
+    LogCapture logs;
+    SettingsStore s("/proc/version");
+    EXPECT_TRUE(logs.contains("could not be set aside"));
+    EXPECT_FALSE(logs.contains("; set aside as"));
+    EXPECT_TRUE(fs::exists("/proc/version"));
+}
+
 }  // namespace
