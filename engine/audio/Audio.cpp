@@ -1,4 +1,5 @@
-// The OpenAL Soft device of a world: choosing and opening it, clip buffers, voices, master volume.
+// The OpenAL Soft device of a world: choosing and opening it, clip buffers, voices, master volume,
+// and the frame-by-frame rendering of the loopback mix.
 #include "engine/audio/Audio.h"
 
 #include <AL/al.h>
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include "engine/audio/AudioSource.h"
+#include "engine/audio/LoopbackOutput.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -21,6 +23,7 @@ namespace engine {
 struct Audio::Device {
     ALCdevice* device = nullptr;
     ALCcontext* context = nullptr;
+    std::unique_ptr<LoopbackOutput> loopback;  // for "loopback": the file and the render clock
 };
 
 namespace {
@@ -44,6 +47,14 @@ std::string firstDriver(const std::string& list) {
     while (!first.empty() && first.back() == ' ') first.pop_back();
     while (!first.empty() && first.front() == ' ') first.erase(first.begin());
     return first;
+}
+
+// The device a world gets when it makes no choice of its own.
+std::string environmentDriver(bool headless) {
+    const char* env = std::getenv("ALSOFT_DRIVERS");
+    if (env && *env) return env;
+    // A headless run (tests, bots, fast-forwarded matches) is not meant to be heard.
+    return headless ? "null" : "";
 }
 
 std::string tempFolder() {
@@ -95,10 +106,11 @@ bool Audio::ensureDevice() {
 
 void Audio::openDevice() {
     std::string driver = options_.driver;
-    const char* env = std::getenv("ALSOFT_DRIVERS");
-    if (driver.empty() && env && *env) driver = env;
-    // A headless run (tests, bots, fast-forwarded matches) is not meant to be heard.
-    if (driver.empty() && world_.options().headless) driver = "null";
+    if (driver == "loopback") {
+        openLoopback();
+        return;
+    }
+    if (driver.empty()) driver = environmentDriver(world_.options().headless);
     if (driver == "default") driver.clear();
     bool wave = firstDriver(driver) == "wave";
 
@@ -149,17 +161,64 @@ void Audio::openDevice() {
         waveFileUsed_.clear();
         return;
     }
-    device_->context = alcCreateContext(device_->device, nullptr);
+    if (!createContext(nullptr)) return;
+    logInfo("audio: opened \"" + deviceName_ + "\" (driver \"" + (driver.empty() ? std::string("default") : driver) +
+            "\")" + (wave ? ", recording to " + waveFileUsed_ : std::string()));
+}
+
+void Audio::openLoopback() {
+    driverUsed_ = "loopback";
+    if (options_.waveFile.empty()) {
+        logError("audio: the loopback device was chosen without a file to render the mix into; running silently");
+        return;
+    }
+    LibraryState& lib = libraryState();
+    std::unique_ptr<LoopbackOutput> out;
+    std::string error;
+    {
+        std::lock_guard<std::mutex> lock(lib.mutex);
+        if (!lib.configured) {
+            // The library sets itself up at the calls below, reading the environment once: a later
+            // world of this process that opens a device of its own then gets what it would have
+            // had without this one.
+            lib.configured = true;
+            lib.driver = environmentDriver(world_.options().headless);
+            if (!lib.driver.empty()) ::setenv("ALSOFT_DRIVERS", lib.driver.c_str(), 1);
+        }
+        out = LoopbackOutput::open(options_.waveFile, error);
+    }
+    if (!out) {
+        logWarning("audio: " + error + "; running silently");
+        return;
+    }
+    device_ = std::make_unique<Device>();
+    device_->device = out->device();
+    device_->loopback = std::move(out);
+    if (!createContext(device_->loopback->contextAttributes())) return;
+    if (!device_->loopback->checkFormat(error)) {
+        logWarning("audio: " + error + "; running silently");
+        closeDevice();
+        return;
+    }
+    waveFileUsed_ = options_.waveFile;
+    logInfo("audio: opened \"" + deviceName_ + "\" (driver \"loopback\"), rendering to " + waveFileUsed_);
+}
+
+bool Audio::createContext(const int* attributes) {
+    device_->context = alcCreateContext(device_->device, attributes);
     if (!device_->context || !alcMakeContextCurrent(device_->context)) {
         logWarning("audio: the sound device opened but gave no context; running silently");
         closeDevice();
-        return;
+        return false;
     }
     const ALCchar* name = alcGetString(device_->device, ALC_DEVICE_SPECIFIER);
     deviceName_ = name ? name : "";
     alListenerf(AL_GAIN, masterVolume_);
-    logInfo("audio: opened \"" + deviceName_ + "\" (driver \"" + (driver.empty() ? std::string("default") : driver) +
-            "\")" + (wave ? ", recording to " + waveFileUsed_ : std::string()));
+    return true;
+}
+
+uint64_t Audio::renderedSamples() const {
+    return device_ && device_->loopback ? device_->loopback->samples() : 0;
 }
 
 void Audio::closeDevice() {
@@ -172,6 +231,7 @@ void Audio::closeDevice() {
         alcDestroyContext(device_->context);
     }
     if (device_->device) alcCloseDevice(device_->device);
+    // For the loopback mix this completes the file, once nothing can render into it any more.
     device_.reset();
     deviceName_.clear();
 }
@@ -273,9 +333,13 @@ void Audio::pruneBuffers() {
 void Audio::frameEnd() {
     float dt = world_.deltaTime();
     uint64_t frame = world_.frameCount();
+    // The rendered mix follows the world's time from its first frame, not from its first sound.
+    if (!tried_ && options_.driver == "loopback") ensureDevice();
     // A source may be detached while advancing (it cannot today, but a copy keeps that safe).
     std::vector<AudioSource*> sources = sources_;
     for (AudioSource* s : sources) s->advance(dt, frame);
+    // This frame's sounds were started during it, so they begin at the first sample rendered here.
+    if (hasDevice() && device_->loopback) device_->loopback->render(dt);
     // Dead clips keep their device memory until here; a few frames of delay cost nothing.
     if ((frame & 63u) == 0) pruneBuffers();
 }

@@ -7,21 +7,32 @@
 //           device in a headless world (a fast-forwarded bot match is not meant to be heard)
 //   "default" the real sound device, whatever the environment says
 //   "null"  a device that mixes and discards (tests, servers)
-//   "wave"  a device that records the whole mix into Options::waveFile (a WAV file)
+//   "wave"  a device that records the whole mix into Options::waveFile (a WAV file), in wall-clock
+//           time: a run faster than real time records only what the sound card's pace allowed
+//   "loopback" the mix rendered into Options::waveFile (16-bit stereo WAV, 48 kHz): every frame end
+//           mixes exactly that frame's simulated time (800 samples for 1/60 s), so a headless run
+//           at any speed yields its whole mix, and the same calls yield the same file byte for
+//           byte. ALSOFT_DRIVERS has no say in it. The device opens at the first frame end after
+//           this choice (or at the first sound, if sooner), so the file starts with the world's
+//           time when configured before the first frame; it is complete once the world ends, and
+//           its header is kept up to date every second of sound in case the run stops abruptly.
 //   other   passed on to OpenAL Soft as a back-end name ("pulse", "alsa", ...)
 // If no device can be opened, one warning line is logged and the world runs silently: every call
 // stays valid, sources keep their playing state, nothing is heard.
 //
 // OpenAL Soft reads its configuration once per process, when the first device opens. A later world
-// asking for a different driver in the same process gets the first one (with a warning line).
+// asking for a different driver in the same process gets the first one (with a warning line). The
+// loopback device needs none of that configuration, so it opens whatever came before it.
 //
 // A source's playing state follows the world's clock, not the device: a non-looping clip reads
 // not playing once the frames since play() add up to its length. Headless runs, whose clock runs
 // faster than the wall, thus behave the same with any device, and the game's own bookkeeping never
-// depends on how fast the sound card drains.
+// depends on how fast the sound card drains. With the loopback device what is heard follows the
+// same clock: a clip played in a frame sounds from that frame's first rendered sample.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -37,8 +48,10 @@ class AudioSource;
 class Audio : public Service {
 public:
     struct Options {
-        std::string driver;    // "", "null", "wave" or an OpenAL Soft back-end name
-        std::string waveFile;  // for "wave": where the mix is recorded; empty: a file in the temp folder
+        std::string driver;    // "", "default", "null", "wave", "loopback" or an OpenAL Soft back-end name
+        // For "wave": where the mix is recorded; empty: a file in the temp folder.
+        // For "loopback": where the mix is rendered; required (empty is an error, and silence).
+        std::string waveFile;
     };
 
     explicit Audio(World& world);
@@ -54,12 +67,15 @@ public:
     // Opens the device if that has not been tried yet; true when one is open.
     bool ensureDevice();
     bool hasDevice() const;
-    // The driver asked of OpenAL Soft ("null", "wave", ... or "" for its default) and the name of
-    // the opened device; empty while none is open.
+    // The driver asked of OpenAL Soft ("null", "wave", "loopback", ... or "" for its default) and
+    // the name of the opened device; empty while none is open.
     const std::string& driver() const { return driverUsed_; }
     const std::string& deviceName() const { return deviceName_; }
-    // For "wave": the file the mix goes to. It is complete once the device closes (the world ends).
+    // For "wave" and "loopback": the file the mix goes to. It is complete once the device closes
+    // (the world ends).
     const std::string& waveFile() const { return waveFileUsed_; }
+    // For "loopback": the sample frames (48 kHz) rendered so far; 0 otherwise.
+    uint64_t renderedSamples() const;
 
     // Scales all sound, 0 (silent) to 1; kept while no device is open and applied when it opens.
     void setMasterVolume(float volume);
@@ -89,6 +105,8 @@ private:
     struct Device;
 
     void openDevice();
+    void openLoopback();
+    bool createContext(const int* attributes);
     void closeDevice();
     void pruneBuffers();
 
