@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "audio/AudioManager.h"
 #include "crowd/Hero.h"
@@ -18,6 +21,8 @@
 struct MatchFixture : ::testing::Test {
     std::unique_ptr<engine::World> world;
     engine::SettingsStore settings;  // in memory: a first run
+    // Every sound the audio manager started since the match world began, by kind and path.
+    std::map<std::pair<AudioManager::SoundKind, std::string>, int> heardSounds;
 
     void SetUp() override {
         GameWorld::setDataDir(SUITSTORM_SOURCE_DATA_DIR);
@@ -32,6 +37,9 @@ struct MatchFixture : ::testing::Test {
     }
     void start(GameSceneOptions options = {}, uint64_t seed = 1) {
         world = StartMatchWorld(options, seed);
+        heardSounds.clear();
+        if (AudioManager* a = AudioManager::Instance())
+            a->soundStarted().subscribe([this](const AudioManager::SoundStarted& s) { ++heardSounds[{s.kind, s.path}]; });
     }
     void frames(int n) {
         for (int i = 0; i < n; ++i) world->step(1.f / 60.f);
@@ -44,6 +52,11 @@ struct MatchFixture : ::testing::Test {
     GameSceneMgr* mgr() const { return GameSceneMgr::Instance; }
     GameUICtr* ui() const { return GameUICtr::Instance; }
     AudioManager* audio() const { return AudioManager::Instance(); }
+    // How many times the effect was really played (not merely asked for).
+    int heardEffect(const std::string& path) const {
+        auto it = heardSounds.find({AudioManager::SoundKind::Effect, path});
+        return it == heardSounds.end() ? 0 : it->second;
+    }
     Hero* me() const { return mgr()->Me(); }
     Hero* ai(int k) const {
         int seen = 0;

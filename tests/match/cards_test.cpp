@@ -115,7 +115,7 @@ TEST_F(Cards, TheLargerOfTwoHeroesInReachTakesTheCard) {
         EXPECT_TRUE(mgr()->_pais.empty());
         EXPECT_EQ(me()->SoldierCount(), mine + (c.meWins ? 1 : 0));
         EXPECT_EQ(ai(0)->SoldierCount(), theirs + (c.meWins ? 0 : 1));
-        EXPECT_EQ(audio()->count("effect", "Audio/pickup"), c.meWins ? 1 : 0) << "only the player's pickup is heard";
+        EXPECT_EQ(heardEffect("Audio/pickup"), c.meWins ? 1 : 0) << "only the player's pickup is heard";
     }
 }
 

@@ -127,7 +127,7 @@ TEST_F(HoleFall, AHeroAndItsSoldiersInOneHoleAreRecordedOnce) {
         EXPECT_EQ(hero->deadIdx, gone ? 1 : 0) << c.order;
         EXPECT_EQ(hero->SoldierCount(), c.left) << c.order;
         EXPECT_TRUE(hero->object().alive()) << c.order << ": a hero that left stays on the map";
-        EXPECT_EQ(audio()->count("effect", "Audio/fall_in_hole"), 0) << c.order << ": only the player hears a fall";
+        EXPECT_EQ(heardEffect("Audio/fall_in_hole"), 0) << c.order << ": only the player hears a fall";
         if (gone) {
             EXPECT_FALSE(hero->Collider()->enabled()) << c.order;
             frames(1);
@@ -166,7 +166,7 @@ TEST_F(Holes, ThePlayerOnAHoleBeforePlayFallsAtTheFirstFixedStepAndLoses) {
     EXPECT_TRUE(me()->isDead);
     EXPECT_EQ(me()->deadWay, HeroDeadWay::HeroFallInHole);
     EXPECT_EQ(me()->SoldierCount(), 0) << "its crowd falls with it";
-    EXPECT_EQ(audio()->count("effect", "Audio/fall_in_hole"), 1);
+    EXPECT_EQ(heardEffect("Audio/fall_in_hole"), 1);
     frames(1);
     EXPECT_EQ(endings, 1);
     EXPECT_EQ(ending, HeroDeadWay::HeroFallInHole);

@@ -113,7 +113,7 @@ TEST_F(Match, ClockRunsFromOneMinuteToZeroWithElevenCountdowns) {
     EXPECT_EQ(texts[59], "00:01");
     EXPECT_EQ(texts[60], "00 : 00");
     EXPECT_EQ(ui()->txtCountDown.text, "0");
-    EXPECT_EQ(audio()->count("effect", "Audio/cont_down"), 11);
+    EXPECT_EQ(heardEffect("Audio/cont_down"), 11);
     EXPECT_FALSE(ui()->countdownShown) << "hidden again at the end";
     EXPECT_EQ(ui()->result, HeroDeadWay::Timeout);
 }
@@ -257,10 +257,10 @@ TEST_F(FightFixture, LosingTheLastSoldierMakesTheHeroLeaveBeaten) {
     EXPECT_EQ(enemy->beKilledName, me()->heroName);
     EXPECT_EQ(enemy->deadIdx, 1);
     ASSERT_EQ(me()->killedHeros.size(), 1u);
-    EXPECT_EQ(audio()->count("effect", "Audio/kille_hero"), 1);
+    EXPECT_EQ(heardEffect("Audio/kille_hero"), 1);
     mgr()->CalHeroDeadQueue(enemy, HeroDeadWay::BeKilled, me());  // reported twice: counted once
     EXPECT_EQ(me()->killedHeros.size(), 1u);
-    EXPECT_EQ(audio()->count("effect", "Audio/kille_hero"), 1);
+    EXPECT_EQ(heardEffect("Audio/kille_hero"), 1);
     HeroDeadWay ending = HeroDeadWay::Timeout;
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr&, HeroDeadWay e) { ending = e; };
     frames(1);
