@@ -59,7 +59,12 @@ public:
 
     void awake() override { OnAwake(); }
     void start() override { OnStart(); }
-    void onDestroy() override { OnRelease(); }
+    // Forgotten when destroyed: a world tears its objects down before its handle table goes, so a
+    // Ref kept past that would read freed memory when the next world asks.
+    void onDestroy() override {
+        if (instance_.get() == this) instance_ = nullptr;
+        OnRelease();
+    }
 
 protected:
     virtual void OnAwake() {}
