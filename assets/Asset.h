@@ -30,7 +30,7 @@ public:
     Asset(std::string url, AssetType type, AssetPath path, bool cached = false);
 
     std::string url;
-    AssetType type = AssetType::Text;
+    AssetType type = AssetType::Sprite;
     AssetPath path = AssetPath::StreamingAssets;
 
     // For `Sprites`: the sheet's sprites by name; absent otherwise.

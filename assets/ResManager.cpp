@@ -174,8 +174,10 @@ AssetPtr ResManager::GetAsset(const std::string& url, AssetPath path) const {
 }
 
 std::string ResManager::Refusal(const Asset& asset) const {
-    const std::string address =
-        asset.path == AssetPath::Resources ? asset.url : (asset.useSearchPath ? searchPath : std::string()) + asset.url;
+    // The address as it is joined to its folder: the resource store and the cache take no prefix.
+    const bool prefixed =
+        asset.useSearchPath && asset.path != AssetPath::Resources && asset.path != AssetPath::TemporaryCache;
+    const std::string address = (prefixed ? searchPath : std::string()) + asset.url;
     std::string why;
     if (!engine::isSafeRelativePath(address, &why)) return "refused address \"" + address + "\": " + why;
     if (asset.type == AssetType::Sprites && asset.path != AssetPath::Resources && !asset.url.ends_with(".xml"))

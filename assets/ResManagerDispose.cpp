@@ -63,7 +63,9 @@ void ResManager::RemoveAssetDontDispose(const std::string& url, AssetPath path) 
     m_LoadFailedKV.erase(key);
 }
 
-void ResManager::RemoveFailedAsset(const std::string& url, AssetPath path) { m_LoadFailedKV.erase(AssetKey(url, path)); }
+void ResManager::RemoveFailedAsset(const std::string& url, AssetPath path) {
+    m_LoadFailedKV.erase(AssetKey(url, path));
+}
 
 void ResManager::ClearFailedAssets() { m_LoadFailedKV.clear(); }
 

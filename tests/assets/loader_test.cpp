@@ -173,10 +173,15 @@ TEST_F(Loader, SoundsComeThroughRequestsInEitherVariant) {
 
 TEST_F(Loader, MissingFileFailsOnceAndIsThenAnsweredInsideTheCallWithoutALine) {
     engine::LogCapture log;
-    Answer first;
+    Answer first, twin;
+    auto twinRecord = asset("missing.json", AssetType::Text);
     res->LoadAsset(asset("missing.json", AssetType::Text), first.onLoaded(), first.onFailed());
+    res->LoadAsset(twinRecord, twin.onLoaded(), twin.onFailed());  // waits for the first load
     settle(first);
+    settle(twin);
     EXPECT_EQ(first.failed, 1);
+    EXPECT_EQ(twin.failed, 1);
+    EXPECT_EQ(twin.record, twinRecord) << "a waiting caller's failure carries its own record";
     EXPECT_EQ(log.count("ResManager>>>>> Load error :StreamingAssets->missing.json"), 1);
     EXPECT_TRUE(res->FailedAssets().contains("StreamingAssetsmissing.json"));
     EXPECT_EQ(res->CurrentCount(), 0);

@@ -146,7 +146,8 @@ INSTANTIATE_TEST_SUITE_P(
     Descriptions, SheetFaults,
     ::testing::Values(
         FaultCase{"NotWellFormed", "Game/game.xml", "<TextureAtlas><SubTexture name=\"a\"", "not well-formed XML"},
-        FaultCase{"NoAtlas", "Game/game.xml", "<Atlas><SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></Atlas>",
+        FaultCase{"NoAtlas", "Game/game.xml",
+                  "<Atlas><SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\" height=\"1\"/></Atlas>",
                   "no \"TextureAtlas\" element"},
         FaultCase{"LacksAnAttribute", "Game/game.xml",
                   sheetXml("<SubTexture name=\"a\" x=\"0\" y=\"0\" width=\"1\"/>"), "frame 1 (\"a\") lacks \"height\""},
