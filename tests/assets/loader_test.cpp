@@ -376,3 +376,31 @@ TEST_F(Loader, ResourceStoreAssetsLoadByPathWithoutExtension) {
 }
 
 }  // namespace
+
+namespace {
+
+// The files the game ships load as the game asks for them.
+class ShippedData : public AssetsFixture {
+protected:
+    ShippedData() { makeManager = false; }
+    void SetUp() override {
+        AssetsFixture::SetUp();
+        world.service<engine::Paths>().setShippedDataDir(SUITSTORM_SOURCE_DATA_DIR);
+        res = ResManager::Instance();
+    }
+};
+
+TEST_F(ShippedData, SheetsAndPicturesLoadAtOnce) {
+    engine::LogCapture log;
+    for (const char* sheet : {"Game/game.xml", "Game/heroes.xml", "Game/soldiers.xml"}) {
+        AssetPtr a = res->LoadAssetNow(asset(sheet, AssetType::Sprites, AssetPath::StreamingAssets, true));
+        ASSERT_TRUE(a) << sheet;
+        ASSERT_TRUE(a->sprites);
+        EXPECT_FALSE(a->sprites->empty()) << sheet;
+    }
+    AssetPtr map = res->LoadAssetNow(asset("Game/map.png", AssetType::Texture2D, AssetPath::StreamingAssets, true));
+    ASSERT_TRUE(map && map->texture);
+    EXPECT_EQ(warnings(log), 0);
+}
+
+}  // namespace
