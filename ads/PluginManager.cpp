@@ -38,7 +38,10 @@ PluginManager* PluginManager::Instance() {
     engine::World* w = GameWorld::current();
     if (!w || w->quitting()) return nullptr;
     engine::Object* o = w->createObject("PluginManager");
-    o->addComponent<PluginManager>();  // awake names the object and registers it
+    // Registered at once: inside a scene build awake waits for the build's end, and every use until
+    // then must reach this same manager.
+    PluginManager* made = o->addComponent<PluginManager>();
+    if (!m_instance) m_instance = made;
     return m_instance;
 }
 

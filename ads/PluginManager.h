@@ -75,6 +75,3 @@ private:
 };
 
 }  // namespace Supports
-
-// The game's other process-wide services are reached unqualified; so is this one.
-using Supports::PluginManager;

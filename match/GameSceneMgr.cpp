@@ -171,6 +171,8 @@ engine::Routine GameSceneMgr::Setup() {
     }
 
     auto names = GameUtil::Instance().GetAINames(aiCount);
+    // The draw yields at least one name, and fewer than asked when the list is short.
+    names.resize(std::min(names.size(), static_cast<size_t>(std::max(aiCount, 0))));
     auto skins = PickAISkins(static_cast<int>(names.size()), heroSkin, soldierSkin);
     for (size_t k = 0; k < names.size(); ++k)
         if (!CreateHero(names[k], static_cast<int>(k) + 1, initSoldierCount, skins[k].heroTemplate, skins[k].soldierNo))
@@ -194,6 +196,7 @@ engine::Routine GameSceneMgr::Setup() {
 
 void GameSceneMgr::PlayGame() {
     _isStarted = true;
+    engine::logDebug("match: play starts, " + std::to_string(_heros.size()) + " heroes");
     if (GameUICtr::Instance) GameUICtr::Instance->Show();
     _forceSweep = startRoutine(CheckForce());
     invokeRepeating([this] { CreatePai(); }, spawnPaiRate, spawnPaiRate);
@@ -290,6 +293,8 @@ void GameSceneMgr::EndGame(HeroDeadWay deadWay) {
     if (_isGameOver) return;
     if (GameUICtr::Instance) GameUICtr::Instance->ShowOrHideTimeCoutDown(false);
     _isGameOver = true;
+    engine::logDebug(std::string("match: ended (") + HeroDeadWayName(deadWay) + ") at frame " +
+                     std::to_string(world().frameCount()));
     cancelInvokes();
     stopAllRoutines();
     if (GameUICtr::Instance) GameUICtr::Instance->ShowResultPopup(deadWay);
@@ -307,6 +312,8 @@ void GameSceneMgr::CalHeroDeadQueue(Hero* hero, HeroDeadWay deadWay, Hero* beKil
     ++deadCount;
     hero->deadIdx = deadCount;
     hero->deadWay = deadWay;
+    engine::logDebug("match: " + hero->heroName + " left (" + HeroDeadWayName(deadWay) + ")" +
+                     (beKilledHero ? ", beaten by " + beKilledHero->heroName : std::string()));
     if (beKilledHero) {
         if (hero->flag) {
             hero->flag->setSprite(_kulu);
