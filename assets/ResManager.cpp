@@ -49,8 +49,11 @@ ResManager* ResManager::Instance() {
     engine::World* world = GameWorld::current();
     if (!world || world->quitting()) return nullptr;
     engine::Object* o = world->createObject("[ResManager]");
-    ResManager* made = o->addComponent<ResManager>();  // awake registers it (later, inside a build)
-    return instance_ ? instance_ : made;
+    // Registered at once: inside a scene build awake comes only when the build ends, and every use
+    // until then must reach this same manager rather than make another.
+    ResManager* made = o->addComponent<ResManager>();
+    if (!instance_) instance_ = made;
+    return instance_;
 }
 
 bool ResManager::IsInited() { return instance_ != nullptr; }

@@ -48,7 +48,11 @@ AudioManager* AudioManager::Instance() {
     engine::World* w = GameWorld::current();
     if (!w || w->quitting()) return nullptr;
     engine::Object* o = w->createObject("[AudioManager]");
-    return o->addComponent<AudioManager>();
+    // Registered at once: inside a scene build awake waits for the build's end, and every use until
+    // then must reach this same manager.
+    AudioManager* made = o->addComponent<AudioManager>();
+    if (!m_instance) m_instance = made;
+    return m_instance;
 }
 
 void AudioManager::awake() {

@@ -404,3 +404,20 @@ TEST_F(ShippedData, SheetsAndPicturesLoadAtOnce) {
 }
 
 }  // namespace
+
+namespace assets_test {
+
+// A scene builder's first use makes the manager inside the build, where set-up waits for the
+// build's end: later uses in the same build must reach that manager, not make more.
+TEST_F(GateClamp, FirstUseInsideASceneBuildMakesOneManager) {
+    world.beginBuild();
+    ResManager* first = ResManager::Instance();
+    ResManager* again = ResManager::Instance();
+    world.endBuild();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first, again);
+    EXPECT_TRUE(first->object().alive());
+    EXPECT_EQ(world.findObjectsOfType<ResManager>().size(), 1u);
+}
+
+}  // namespace assets_test
