@@ -21,6 +21,9 @@ const char* UsageText() {
            "  --frames N          stop after N frames\n"
            "  --seed N            seed every random source (default 0)\n"
            "  --data-dir DIR      keep settings and saved progress in DIR\n"
+           "  --assets DIR        read the shipped pictures, sounds and configuration from DIR\n"
+           "                      (default: $SUITSTORM_ASSETS, else the data folder beside the program)\n"
+           "  --audio-out FILE    headless: render the whole mix, in simulated time, into a WAV file\n"
            "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene\n"
            "  --screenshot FILE   draw offscreen and write the last frame as a PNG\n"
            "  --bot               a built-in bot steers the player's hero\n"
@@ -80,6 +83,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a folder");
             if (!v) return std::nullopt;
             o.dataDir = *v;
+        } else if (a == "--assets") {
+            auto v = value("a folder");
+            if (!v) return std::nullopt;
+            o.assets = *v;
+        } else if (a == "--audio-out") {
+            auto v = value("a file name");
+            if (!v) return std::nullopt;
+            o.audioOut = *v;
         } else if (a == "--scene") {
             auto v = value("a scene name");
             if (!v) return std::nullopt;

@@ -13,6 +13,8 @@ struct Options {
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;
+    std::string assets;    // the shipped read-only data folder; "" = $SUITSTORM_ASSETS, else found
+    std::string audioOut;  // headless: the whole mix rendered into this WAV file
     std::string scene;
     std::string screenshot;
     bool bot = false;

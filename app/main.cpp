@@ -1,6 +1,7 @@
 // The suitstorm program: reads the command line, sets up the world, the stored settings and the
 // scenes, and runs the frame loop in a window or headless.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -8,16 +9,20 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/audio/Audio.h"
+#include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/App.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include "engine/platform/GlLeakSuppressions.h"  // the GL driver's own leaks are not ours
 #endif
+#include "foundation/GameUtil.h"
 #include "foundation/GameWorld.h"
 #include "scenes/Scenes.h"
 #include "match/GameSceneMgr.h"
 #include "match/MatchReport.h"
 #include "scenes/GameScene.h"
+#include "scenes/SheetLoader.h"
 
 namespace {
 
@@ -47,10 +52,45 @@ int main(int argc, char** argv) {
     // shipped pictures and sounds through the same service.
     auto& paths = world.service<engine::Paths>();
     if (!opts.dataDir.empty()) paths.setWritableDataDir(opts.dataDir);
+    std::string assets = opts.assets;
+    if (assets.empty()) {
+        const char* env = std::getenv("SUITSTORM_ASSETS");
+        if (env && *env) assets = env;
+    }
+    if (!assets.empty()) {
+        if (!engine::directoryExists(assets)) {
+            std::fprintf(stderr, "suitstorm: the assets folder \"%s\" does not exist\n", assets.c_str());
+            GameWorld::set(nullptr);
+            return 1;
+        }
+        paths.setShippedDataDir(assets);
+    }
     paths.ensureWritableDataDir();
+    engine::logDebug("suitstorm: shipped data in " + paths.shippedDataDir() + ", player data in " + paths.writableDataDir());
+    if (!opts.audioOut.empty()) {
+        if (!opts.headless) {
+            std::fprintf(stderr, "suitstorm: --audio-out renders a headless run; add --headless\n");
+            GameWorld::set(nullptr);
+            return 2;
+        }
+        world.service<engine::Audio>().configure(engine::Audio::Options{"loopback", opts.audioOut});
+    }
     engine::SettingsStore settings(paths.writableDataDir() + "/settings.txt");
     GameWorld::setSettings(&settings);
     RegisterScenes(world);
+    // A match cannot be played with invisible crowds or table: refuse at once, naming what is missing.
+    std::vector<std::string> missing = MissingMatchAssets();
+    if (!missing.empty()) {
+        for (const std::string& m : missing)
+            std::fprintf(stderr, "suitstorm: cannot play without %s (not found under %s)\n", m.c_str(),
+                         paths.shippedDataDir().c_str());
+        GameWorld::set(nullptr);
+        GameWorld::setSettings(nullptr);
+        return 1;
+    }
+    // The configuration is read before the first scene, so a run started straight in a match sees
+    // the shipped names and skins as a player arriving from the home screen would.
+    GameUtil::CreateLoaded();
 
     bool matchOver = false;
     // Without --frames a headless run stops when its match ends (or at the latest after ten
@@ -86,7 +126,15 @@ int main(int argc, char** argv) {
     }
     world.applyPendingLoads();
 
-    int code = app.run([&] { return matchOver && stopAtMatchEnd; });
+    // The first scene is built before any frame: a match that cannot be drawn stops here.
+    int code = 0;
+    if (SceneAssetProblems().empty())
+        code = app.run([&] { return (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty(); });
+    if (!SceneAssetProblems().empty()) {
+        for (const std::string& m : SceneAssetProblems())
+            std::fprintf(stderr, "suitstorm: cannot play without %s\n", m.c_str());
+        code = 1;
+    }
     GameSceneMgr::OnMatchEnded = nullptr;
 
     if (settings.dirty()) settings.save();

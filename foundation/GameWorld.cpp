@@ -1,6 +1,8 @@
 #include "foundation/GameWorld.h"
 
 #include "engine/core/Settings.h"
+#include "engine/core/World.h"
+#include "engine/io/Paths.h"
 
 namespace {
 engine::World* g_world = nullptr;
@@ -10,7 +12,6 @@ engine::SettingsStore* g_settings = nullptr;
 namespace GameWorld {
 
 engine::World* current() { return g_world; }
-void set(engine::World* world) { g_world = world; }
 
 engine::SettingsStore& settings() {
     static engine::SettingsStore memoryOnly;
@@ -26,7 +27,20 @@ std::string& dataDirStorage() {
 }
 }  // namespace
 
+// The world's Paths service is the one place every loader asks; a folder named here is handed to it.
+void applyDataDir() {
+    if (g_world && !dataDirStorage().empty()) g_world->service<engine::Paths>().setShippedDataDir(dataDirStorage());
+}
+
+void set(engine::World* world) {
+    g_world = world;
+    applyDataDir();
+}
+
 const std::string& dataDir() { return dataDirStorage(); }
-void setDataDir(std::string dir) { dataDirStorage() = std::move(dir); }
+void setDataDir(std::string dir) {
+    dataDirStorage() = std::move(dir);
+    applyDataDir();
+}
 
 }  // namespace GameWorld

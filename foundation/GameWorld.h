@@ -15,7 +15,8 @@ void set(engine::World* world);
 // The player's stored settings; an in-memory store until the program names a file-backed one.
 engine::SettingsStore& settings();
 void setSettings(engine::SettingsStore* store);
-// The shipped read-only data folder (pictures, sounds, configuration).
+// The shipped read-only data folder (pictures, sounds, configuration): handed to the current world's
+// Paths service, now and whenever a world is named; empty leaves the world's own choice.
 const std::string& dataDir();
 void setDataDir(std::string dir);
 }  // namespace GameWorld

@@ -44,11 +44,19 @@ engine::SpriteRenderer* addSprite(Object* o, engine::SpritePtr sprite, const cha
     return sr;
 }
 
-std::vector<engine::SpritePtr> frames(const engine::SpriteAtlas& atlas, const std::string& prefix, int n) {
+std::vector<engine::SpritePtr> frames(const std::shared_ptr<engine::SpriteAtlas>& atlas, const std::string& prefix, int n) {
     std::vector<engine::SpritePtr> out;
     for (int i = 0; i < n; ++i)
-        if (auto s = atlas.getSprite(prefix + std::to_string(i))) out.push_back(s);
+        if (auto s = SheetSprite(atlas, prefix + std::to_string(i))) out.push_back(s);
     return out;
+}
+
+// A sheet the match cannot be drawn without: an empty one (missing or unreadable file, already
+// logged by the loader) stops the program instead of giving an invisible game.
+std::shared_ptr<engine::SpriteAtlas> essentialSheet(const std::string& path) {
+    auto sheet = LoadSheet(path);
+    if (sheet->size() == 0) SceneAssetProblems().push_back(path + ".xml");
+    return sheet;
 }
 
 int layerOf(World& w, const char* name) {
@@ -78,18 +86,18 @@ void RegisterGameTemplates(World& world) {
 
             Object* skinObj = w.createObject("skin", &o->transform());
             skinObj->transform().setLocalPosition({0, 0.35f, 0});
-            addSprite(skinObj, heroes->getSprite(prefix + "stand_0"), "Character", 1);
+            addSprite(skinObj, SheetSprite(heroes, prefix + "stand_0"), "Character", 1);
             auto* anim = skinObj->addComponent<engine::Animator>();
-            anim->addState("stand", frames(*heroes, prefix + "stand_", 2), 4, true);
-            anim->addState("run", frames(*heroes, prefix + "run_", 4), 12, true);
-            anim->addState("dead", frames(*heroes, prefix + "dead_", 5), 10, false);
-            anim->addState("fail", frames(*heroes, prefix + "fail_", 4), 8, false);
+            anim->addState("stand", frames(heroes, prefix + "stand_", 2), 4, true);
+            anim->addState("run", frames(heroes, prefix + "run_", 4), 12, true);
+            anim->addState("dead", frames(heroes, prefix + "dead_", 5), 10, false);
+            anim->addState("fail", frames(heroes, prefix + "fail_", 4), 8, false);
             anim->play("stand");
             hero->skin = &skinObj->transform();
 
             Object* flagObj = w.createObject("flag", &o->transform());
             flagObj->transform().setLocalPosition({0.15f, 1.45f, 0});
-            hero->flag = addSprite(flagObj, game->getSprite("01"), "Character", 2);
+            hero->flag = addSprite(flagObj, SheetSprite(game, "01"), "Character", 2);
             return o;
         });
     }
@@ -102,12 +110,12 @@ void RegisterGameTemplates(World& world) {
             o->setLayer(layerOf(w, "soldier"));
             Soldier* s = o->addComponent<Soldier>();
             o->addComponent<engine::CircleCollider2D>()->setRadius(0.3f);
-            s->frontSprite = sheet->getSprite(prefix + "front");
-            s->backSprite = sheet->getSprite(prefix + "back");
-            s->leftUpSprite = sheet->getSprite(prefix + "leftup");
-            s->rightUpSprite = sheet->getSprite(prefix + "rightup");
-            s->leftBottomSprite = sheet->getSprite(prefix + "leftdown");
-            s->rightBottomSprite = sheet->getSprite(prefix + "rightdown");
+            s->frontSprite = SheetSprite(sheet, prefix + "front");
+            s->backSprite = SheetSprite(sheet, prefix + "back");
+            s->leftUpSprite = SheetSprite(sheet, prefix + "leftup");
+            s->rightUpSprite = SheetSprite(sheet, prefix + "rightup");
+            s->leftBottomSprite = SheetSprite(sheet, prefix + "leftdown");
+            s->rightBottomSprite = SheetSprite(sheet, prefix + "rightdown");
             Object* sr = w.createObject("sr", &o->transform());
             sr->transform().setLocalPosition({0, 0.3f, 0});
             s->sr = addSprite(sr, s->frontSprite, "Character", 0);
@@ -117,9 +125,9 @@ void RegisterGameTemplates(World& world) {
     world.registerTemplate("Game/Smoke", [](World& w) {
         auto game = LoadSheet("Game/game");
         Object* o = w.createObject("Smoke");
-        addSprite(o, game->getSprite("smoke_0"), "Effect", 0);
+        addSprite(o, SheetSprite(game, "smoke_0"), "Effect", 0);
         auto* anim = o->addComponent<engine::Animator>();
-        anim->addState("puff", frames(*game, "smoke_", 5), 10, false);
+        anim->addState("puff", frames(game, "smoke_", 5), 10, false);
         anim->play("puff");
         o->addComponent<BattleSmoke>();
         return o;
@@ -130,15 +138,15 @@ void RegisterGameTemplates(World& world) {
         o->setLayer(layerOf(w, "pk"));
         o->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
         Object* face = w.createObject("face", &o->transform());
-        addSprite(face, game->getSprite("3"), "Ground", 1);
+        addSprite(face, SheetSprite(game, "3"), "Ground", 1);
         return o;
     });
     world.registerTemplate("Game/StartAnim", [](World& w) {
         auto game = LoadSheet("Game/game");
         Object* o = w.createObject("StartAnim");
-        addSprite(o, game->getSprite("intro_0"), "Effect", 10);
+        addSprite(o, SheetSprite(game, "intro_0"), "Effect", 10);
         auto* anim = o->addComponent<engine::Animator>();
-        anim->addState("intro", frames(*game, "intro_", 6), 8, false);
+        anim->addState("intro", frames(game, "intro_", 6), 8, false);
         anim->play("intro");
         return o;
     });
@@ -149,7 +157,14 @@ void BuildGameScene(World& w, engine::Scene&) {
     RegisterGameTemplates(w);
     auto& renderer = w.service<engine::Renderer>();
     renderer.setSortingLayers({"Default", "Map", "Ground", "Character", "Effect", "Top"});
-    auto game = LoadSheet("Game/game");
+    SceneAssetProblems().clear();
+    BeginSceneSheets();
+    auto game = essentialSheet("Game/game");
+    essentialSheet("Game/heroes");
+    essentialSheet("Game/soldiers");
+    // Frames the match manager and the cards take from the game sheet later: a missing one is
+    // reported now, by name, rather than showing as nothing in the middle of a match.
+    for (const char* frame : {"kuluo", "01", "02", "03", "3", "6", "9"}) SheetSprite(game, frame);
 
     Object* cam = w.createObject("Main Camera");
     auto* camera = cam->addComponent<engine::Camera>();
@@ -166,11 +181,13 @@ void BuildGameScene(World& w, engine::Scene&) {
     follow->maxHeight = 18.3f - kViewHalfHeight;  // the view's top and bottom may reach the map's edges, no further
 
     Object* map = w.createObject("Map");
-    addSprite(map, LoadPicture("Game/map", 1024.f / 36.6f), "Map", 0);
+    engine::SpritePtr table = LoadPicture("Game/map", 1024.f / 36.6f);
+    if (!table) SceneAssetProblems().push_back("Game/map.png");
+    addSprite(map, table, "Map", 0);
 
     Object* tutorial = w.createObject("Tutorial", &cam->transform());
     tutorial->transform().setLocalPosition({0, -5, 10});
-    addSprite(tutorial, game->getSprite("tutorial"), "Top", 0);
+    addSprite(tutorial, SheetSprite(game, "tutorial"), "Top", 0);
 
     Object* points = w.createObject("Points");
     Object* heroSpawn = w.createObject("HeroSpawn", &points->transform());
@@ -186,7 +203,7 @@ void BuildGameScene(World& w, engine::Scene&) {
     for (size_t i = 0; i < std::size(kHoleSpots); ++i) {
         Object* hole = w.createObject("Hole" + std::to_string(i));
         hole->transform().setPosition({kHoleSpots[i].x, kHoleSpots[i].y, 0.01f * kHoleSpots[i].y});
-        addSprite(hole, game->getSprite("hole"), "Ground", 0);
+        addSprite(hole, SheetSprite(game, "hole"), "Ground", 0);
         for (float dx : {-0.5f, 0.5f}) {
             Object* c = w.createObject(dx < 0 ? "left" : "right", &hole->transform());
             c->transform().setLocalPosition({dx, 0, 0});
@@ -208,7 +225,7 @@ void BuildGameScene(World& w, engine::Scene&) {
     borderCircle->n = 72;
     border->setActive(false);
     Object* mask = w.createObject("ZoneMask");
-    addSprite(mask, game->getSprite("zone_mask"), "Effect", 4);
+    addSprite(mask, SheetSprite(game, "zone_mask"), "Effect", 4);
     {
         // zone_fill (0.16 u) stretched around the mask's 4.48 u frame, far enough that the smallest
         // zone still darkens the whole view.
@@ -222,7 +239,7 @@ void BuildGameScene(World& w, engine::Scene&) {
             Object* fill = w.createObject("fill", &mask->transform());
             fill->transform().setLocalPosition({piece.x, piece.y, 0});
             fill->transform().setLocalScale({piece.w / px, piece.h / px, 1});
-            addSprite(fill, game->getSprite("zone_fill"), "Effect", 4);
+            addSprite(fill, SheetSprite(game, "zone_fill"), "Effect", 4);
         }
     }
     mask->setActive(false);

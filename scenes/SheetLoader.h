@@ -1,14 +1,31 @@
-// Sprite sheets for scene data: a PNG and its XML frame list under the shipped data folder.
+// Scene data's pictures: the shipped sprite sheets and single pictures, loaded through the asset
+// loader (so a copy in the player's data folder overrides them and a broken file is reported once)
+// but read at once, because a scene is built in one go.
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/render/Sprite.h"
 
-// "Game/soldiers" reads data/Game/soldiers.xml and .png. Each frame becomes a sprite with its
-// centre as pivot at 100 pixels per unit. A missing or broken sheet is logged and gives an empty
-// atlas, so the scene still builds (with invisible sprites) instead of failing.
+// "Game/soldiers" reads Game/soldiers.xml and its Game/soldiers.png. Each frame becomes a sprite
+// with its centre as pivot at 100 pixels per unit. A missing or broken sheet gives an empty atlas
+// (the loader has logged it once), so a builder never has to test for null.
 std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path);
-// A standalone picture ("Game/map") as one sprite, or null with a log line.
+// A scene about to be built asks again for the sheets that failed before (within one scene a
+// failed sheet is asked for once, so it is reported once).
+void BeginSceneSheets();
+// A standalone picture ("Game/map" reads Game/map.png) as one sprite, or null.
 engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit = 100.f);
+
+// The sheet's sprite of that name; a missing frame is an error line naming sheet and frame, once
+// per sheet load, and null.
+engine::SpritePtr SheetSprite(const std::shared_ptr<engine::SpriteAtlas>& sheet, const std::string& name);
+
+// The files a match cannot be played without (table, sheets and their pictures) that exist in
+// neither the player's data folder nor the shipped one, as relative addresses.
+std::vector<std::string> MissingMatchAssets();
+// What the last match scene failed to load of those files (they exist but cannot be read); the
+// program stops rather than playing an invisible game.
+std::vector<std::string>& SceneAssetProblems();

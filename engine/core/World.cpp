@@ -407,6 +407,8 @@ void World::doLoad(const std::string& name, LoadSceneMode mode) {
     if (e.build) e.build(*this, *raw);
     endBuild();
     buildingScene_ = previousBuilding;
+    logDebug("scene: loaded \"" + e.name + "\" (build index " + std::to_string(e.buildIndex) +
+             (mode == LoadSceneMode::Single ? ", replacing the scenes before it)" : ", added)"));
     sceneLoaded_.emit(*raw, mode);
 }
 

@@ -9,7 +9,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     std::string error;
     auto o = ParseOptions({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x", "--scene",
                            "GameScene", "--screenshot", "s.png", "--bot", "--report", "json", "--ai-count", "0",
-                           "--no-zone", "--overview"},
+                           "--no-zone", "--overview", "--assets", "/tmp/copy", "--audio-out", "m.wav"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -23,12 +23,14 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o->aiCount, 0);
     EXPECT_TRUE(o->noZone);
     EXPECT_TRUE(o->overview);
+    EXPECT_EQ(o->assets, "/tmp/copy");
+    EXPECT_EQ(o->audioOut, "m.wav");
 }
 
 TEST(OptionsTest, RefusesBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--seed", "abc"}, {"--ai-count", "4"},
-        {"--report", "xml"}, {"--wat"}, {"--scene"},
+        {"--report", "xml"}, {"--wat"}, {"--scene"}, {"--assets"}, {"--audio-out"},
     };
     for (auto& args : bad) {
         std::string error;
