@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -91,6 +92,14 @@ int main(int argc, char** argv) {
     // The configuration is read before the first scene, so a run started straight in a match sees
     // the shipped names and skins as a player arriving from the home screen would.
     GameUtil::CreateLoaded();
+    if (opts.verbose)
+        if (AudioManager* audio = AudioManager::Instance())
+            audio->soundStarted().subscribe([](const AudioManager::SoundStarted& s) {
+                const char* kind = s.kind == AudioManager::SoundKind::Effect    ? "effect"
+                                   : s.kind == AudioManager::SoundKind::BgMusic ? "background"
+                                                                                 : "loop";
+                engine::logDebug(std::string("sound: ") + kind + " " + s.path);
+            });
 
     bool matchOver = false;
     // Without --frames a headless run stops when its match ends (or at the latest after ten
