@@ -10,6 +10,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 
 using Kind = AudioManager::SoundKind;
 
@@ -127,6 +128,7 @@ TEST_F(AudioManagerTest, AlmostNoMasterVolumeSkipsEffectsAltogether) {
     EXPECT_FLOAT_EQ(world->service<engine::Audio>().masterVolume(), 0.005f) << "volume is the world's master volume";
     audio()->PlaySoundEffect("Audio/pickup");
     audio()->PlaySoundEffect("Audio/popup", 1, 0.2f);
+    audio()->PlaySoundEffect(world->service<engine::Resources>().loadClip("Audio/pickup"));  // a clip in hand too
     frames(20);
     EXPECT_EQ(childCount(), 0);
     EXPECT_TRUE(started.empty());
