@@ -44,14 +44,14 @@ const char* SoundKindName(AudioManager::SoundKind kind) {
 // --- the one instance -------------------------------------------------------------------------
 
 AudioManager* AudioManager::Instance() {
-    if (m_instance) return m_instance;
+    if (m_instance) return m_instance->world().quitting() ? nullptr : m_instance;
     engine::World* w = GameWorld::current();
     if (!w || w->quitting()) return nullptr;
     engine::Object* o = w->createObject("[AudioManager]");
-    // Registered at once: inside a scene build awake waits for the build's end, and every use until
-    // then must reach this same manager.
     AudioManager* made = o->addComponent<AudioManager>();
-    if (!m_instance) m_instance = made;
+    // Set up at once: inside a scene build awake comes only when the build ends, and every use until
+    // then must reach this same manager, its background channel included.
+    if (!m_instance) made->becomeInstance();
     return m_instance;
 }
 
@@ -64,6 +64,10 @@ void AudioManager::awake() {
             world().destroy(&object());
         return;
     }
+    becomeInstance();
+}
+
+void AudioManager::becomeInstance() {
     object().setName("[AudioManager]");
     m_instance = this;
     AudioSource* channel = object().getComponent<AudioSource>();

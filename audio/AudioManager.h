@@ -40,7 +40,8 @@ public:
         float volume;
     };
 
-    // The one manager; made on first use in the current world (none while that world quits).
+    // The one manager; made on first use in the current world, and usable at once, even inside a
+    // scene build (none while its world quits).
     static AudioManager* Instance();
 
     LoadPath loadPath = LoadPath::Resources;
@@ -98,6 +99,9 @@ private:
         float volume;
     };
 
+    // Registers this manager and readies its object: the name, the background channel, kept
+    // across scene changes. Safe to repeat.
+    void becomeInstance();
     std::string clipName(const std::string& resourcePath, bool useSearchPath) const;
     // Resources mode: the clip, or null (without a line) when the store has no such sound.
     engine::AudioClipPtr loadFromStore(const std::string& name);

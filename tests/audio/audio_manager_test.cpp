@@ -73,6 +73,25 @@ TEST_F(AudioManagerTest, OneManagerKeptAcrossScenesAndASecondCopyRemovesItself) 
     EXPECT_EQ(first->BgmAudioSource(), bg);
 }
 
+TEST_F(AudioManagerTest, MadeInsideASceneBuildItIsOneManagerAndPlaysAtOnce) {
+    world.reset();  // a fresh world without a manager yet
+    world = std::make_unique<engine::World>(engine::World::Options{1, true});
+    GameWorld::set(world.get());
+    world->service<engine::Paths>().setShippedDataDir(SUITSTORM_SOURCE_DATA_DIR);
+    world->beginBuild();  // awake waits for the build's end
+    AudioManager* made = audio();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(audio(), made);
+    made->PlayBgMusic("Audio/bg1");
+    ASSERT_NE(made->BgmAudioSource(), nullptr);
+    EXPECT_TRUE(made->BgmAudioSource()->isPlaying());
+    world->endBuild();
+    EXPECT_EQ(audio(), made);
+    EXPECT_EQ(world->findObjectsOfType<AudioManager>().size(), 1u);
+    EXPECT_EQ(world->findObjectsOfType<engine::AudioSource>().size(), 1u) << "one background channel";
+    EXPECT_TRUE(made->BgmAudioSource()->isPlaying());
+}
+
 TEST_F(AudioManagerTest, EffectsPlayOnTheirOwnObjectAndAreRemovedAfterTheirClip) {
     struct Case {
         const char* label;
