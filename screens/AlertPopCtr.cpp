@@ -1,0 +1,7 @@
+// The alert popup's behaviour.
+#include "screens/AlertPopCtr.h"
+
+AlertPopCtr* AlertPopCtr::CreateAlert(const std::string& info) {
+    (void)info;
+    return nullptr;
+}
