@@ -1,29 +1,36 @@
-// Overlap queries on moving crowds: our grid against Box2D's tree, on the same bodies and queries.
+// Overlap queries on moving crowds: our grid against Box2D's tree and against the plainest grid
+// (bench/PlainGrid.h, rebuilt from scratch every frame), on the same bodies and queries.
 //
 // The scene: four crowds hex-packed 0.8 apart, each filling a quarter of a square map; N = 2,400
 // fills the 36.6 × 36.6 card table, other N get a map scaled to the same density. Every collider
 // (radius 0.4, layer "soldier") moves every frame: its crowd drifts around a small circle and each
 // soldier jitters. Positions are computed as the frame goes, as a game's steering would: a table
 // of every position of a 32-frame cycle would be 2.5 MB at N = 10,000, and streaming it through
-// the cache would weigh on both contestants more than their own data. Each frame then asks N/8
+// the cache would weigh on the contestants more than their own data. Each frame then asks N/8
 // queries (the game asks two per soldier, spread over frames) centred on soldiers, radius 4.5 and 6
 // in turn, with the game's character mask.
 //
 // One frame costs, for us: moving every object's transform, then the queries (the first one
 // refreshes the grid); for Box2D: SetTransform on every body, then QueryAABB over each query's box
-// with the exact centre-distance test in the callback. Box2D's pair finding (its world step) is
-// left out of its time, and its results are left unordered while ours come in creation order,
-// so the comparison leans towards Box2D.
+// with the exact centre-distance test in the callback; for the plain grid: writing every position,
+// the rebuild, then the queries. Box2D's pair finding (its world step) is left out of its time, and
+// the peers' results are left unordered while ours come in creation order, so the comparison
+// leans towards the peers.
 //
-// Before timing, every query of every frame of the cycle is answered three ways (ours, Box2D,
-// brute force) and the sets compared by an order-independent hash; a mismatch stops the benchmark.
+// Before timing, at every size of every benchmark, every query of every frame of the cycle is
+// answered by each contestant and by brute force (every collider whose x lies within reach of the
+// query, tested with the same exact formula), and the sets compared after sorting; ours must also
+// come in creation order. Any difference stops the benchmark and makes the binary exit 1.
 //
-//   OverlapInterleaved/N  one frame of each per iteration, in alternating order, each timed on its
-//                         own: ours_ns_per_query, box2d_ns_per_query, ratio (Box2D over ours)
-//   OverlapOurs/N, OverlapBox2D/N   one frame per iteration, for the usual per-N table
-//   OverlapScaling        our frame cost from N = 250 to 10,000, interleaved across N; slope is
-//                         the least-squares slope of log(frame cost) against log(N), and
-//                         slope_per_result the same against log(colliders found per frame)
+//   OverlapInterleaved/N  one frame of each contestant per iteration, in rotating order, each
+//                         timed on its own: ours_ns_per_query, box2d_ns_per_query,
+//                         plain_ns_per_query, ratio (Box2D over ours), ratio_plain (plain over ours)
+//   OverlapOurs/N, OverlapBox2D/N, OverlapPlain/N   one frame per iteration, for the per-N table
+//   OverlapScaling        our cost per query (upkeep included) from N = 2,500 to 80,000,
+//                         interleaved across N, and the plain grid's beside it (ratio_plain_N);
+//                         slope is the least-squares slope of log(frame cost) against log(N) (1 is
+//                         a flat cost per query), slope_per_result the same against log(colliders
+//                         found per frame)
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -38,6 +45,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "bench/BenchMain.h"
+#include "bench/PlainGrid.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 
@@ -52,13 +61,6 @@ constexpr float kRadius = 0.4f;
 constexpr float kMapAt2400 = 36.6f;
 constexpr int kCycle = 32;  // frames of motion and queries before they repeat
 constexpr int kJitters = 1024;
-
-uint64_t mix(uint64_t x) {
-    x += 0x9e3779b97f4a7c15ull;
-    x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
-    x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
-    return x ^ (x >> 31);
-}
 
 struct Query {
     Vec2 center;
@@ -168,11 +170,11 @@ struct Ours {
         for (const Query& q : c.queries[f]) hits += static_cast<uint64_t>(physics.overlapCircleAll(q.center, q.radius, mask, out));
         return hits;
     }
-    uint64_t hash(const Query& q) {
+    // The query's answer as collider indices, in the order given.
+    void answer(const Query& q, std::vector<uint32_t>& found) {
         physics.overlapCircleAll(q.center, q.radius, mask, out);
-        uint64_t h = out.size();
-        for (auto* col : out) h += mix(ids.at(col));
-        return h;
+        found.clear();
+        for (auto* col : out) found.push_back(static_cast<uint32_t>(ids.at(col)));
     }
 };
 
@@ -248,41 +250,95 @@ struct Box2DSide {
     void settle() {
         if (++frames % kCycle == 0) world.Step(0, 0, 0);
     }
-    uint64_t hash(const Query& q) {
+    void answer(const Query& q, std::vector<uint32_t>& found) {
         query(q);
-        uint64_t h = out.size();
-        for (b2Body* b : out) h += mix(static_cast<uint64_t>(b->GetUserData().pointer));
-        return h;
+        found.clear();
+        for (b2Body* b : out) found.push_back(static_cast<uint32_t>(b->GetUserData().pointer));
     }
 };
 
-uint64_t bruteHash(const Crowds& c, const std::vector<Vec2>& at, const Query& q) {
-    uint64_t h = 0, n = 0;
-    for (int i = 0; i < c.n; ++i) {
-        const Vec2 p = at[static_cast<size_t>(i)];
-        const float dx = p.x - q.center.x, dy = p.y - q.center.y, rr = q.radius + kRadius;
-        if (dx * dx + dy * dy <= rr * rr) {
-            h += mix(static_cast<uint64_t>(i));
-            ++n;
-        }
-    }
-    return h + n;
-}
+// The plain grid's side: positions written into its arrays, then the rebuild and the queries.
+struct PlainSide {
+    bench::PlainGrid grid;
+    std::vector<uint32_t> out;
 
-// Every query of the cycle, three ways; false (with the reason in the state) on any difference.
-bool sameAnswers(benchmark::State& state, const Crowds& c, Ours& ours, Box2DSide& box) {
+    explicit PlainSide(const Crowds& c) : grid(c.n, kRadius, c.map / 2, 1.0f) { out.reserve(1024); }
+    void move(const Crowds& c, int f) {
+        c.forEach(f, [this](int i, Vec2 p) { grid.place(i, p); });
+        grid.rebuild();
+    }
+    uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
+        const auto t0 = std::chrono::steady_clock::now();
+        move(c, f);
+        if (keepNs) *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
+        uint64_t hits = 0;
+        for (const Query& q : c.queries[f]) hits += grid.query(q.center, q.radius, out);
+        return hits;
+    }
+    void answer(const Query& q, std::vector<uint32_t>& found) {
+        grid.query(q.center, q.radius, out);
+        found = out;
+    }
+};
+
+// Brute force over one frame's positions: every collider whose x lies within reach of the query
+// (a sweep over the colliders sorted by x, with a margin far above rounding) gets the exact test.
+// Nothing else can overlap, so this is every collider tested, minus those that plainly cannot.
+struct BruteForce {
+    std::vector<Vec2> at;
+    std::vector<uint32_t> byX;
+    BruteForce(const Crowds& c, int f) : at(c.positions(f)), byX(static_cast<size_t>(c.n)) {
+        for (uint32_t i = 0; i < byX.size(); ++i) byX[i] = i;
+        std::sort(byX.begin(), byX.end(), [&](uint32_t a, uint32_t b) { return at[a].x < at[b].x || (at[a].x == at[b].x && a < b); });
+    }
+    // Every overlapping collider, in ascending index (creation) order.
+    void answer(const Query& q, std::vector<uint32_t>& found) const {
+        found.clear();
+        const float rr = q.radius + kRadius, margin = 0.01f + rr * 1e-3f;
+        auto first = std::lower_bound(byX.begin(), byX.end(), q.center.x - rr - margin,
+                                      [&](uint32_t i, float x) { return at[i].x < x; });
+        for (auto it = first; it != byX.end() && at[*it].x <= q.center.x + rr + margin; ++it) {
+            const float dx = at[*it].x - q.center.x, dy = at[*it].y - q.center.y;
+            if (dx * dx + dy * dy <= rr * rr) found.push_back(*it);
+        }
+        std::sort(found.begin(), found.end());
+    }
+};
+
+void settleIfBox(Box2DSide& box) { box.settle(); }
+void settleIfBox(PlainSide&) {}
+
+// Every query of the cycle answered by each contestant and by brute force; false (the benchmark
+// stopped, the run marked failed) on any difference. Ours must also come in creation order.
+template <class... Sides>
+bool sameAnswers(benchmark::State& state, const Crowds& c, Ours& ours, Sides&... peers) {
+    const std::string size = " at N = " + std::to_string(c.n);
+    std::vector<uint32_t> want, got;
     for (int f = 0; f < kCycle; ++f) {
         ours.move(c, f);
-        box.move(c, f);
-        const std::vector<Vec2> at = c.positions(f);
+        (peers.move(c, f), ...);
+        const BruteForce brute(c, f);
         for (const Query& q : c.queries[f]) {
-            const uint64_t want = bruteHash(c, at, q);
-            if (ours.hash(q) != want || box.hash(q) != want) {
-                state.SkipWithError("result sets differ from brute force");
+            brute.answer(q, want);
+            ours.answer(q, got);
+            if (got != want) {
+                const bool sameSet = [&] { std::sort(got.begin(), got.end()); return got == want; }();
+                bench::fail(state, (sameSet ? "our results are not in creation order" : "our result set differs from brute force") + size);
+                return false;
+            }
+            bool peersAgree = true;
+            auto check = [&](auto& peer) {
+                peer.answer(q, got);
+                std::sort(got.begin(), got.end());
+                peersAgree = peersAgree && got == want;
+            };
+            (check(peers), ...);
+            if (!peersAgree) {
+                bench::fail(state, "a peer's result set differs from brute force" + size);
                 return false;
             }
         }
-        box.settle();
+        (settleIfBox(peers), ...);
     }
     return true;
 }
@@ -291,74 +347,90 @@ struct Rig {
     Crowds crowds;
     Ours ours;
     Box2DSide box;
-    explicit Rig(int n) : crowds(n), ours(crowds), box(crowds) {}
+    PlainSide plain;
+    explicit Rig(int n) : crowds(n), ours(crowds), box(crowds), plain(crowds) {}
     size_t queriesPerFrame() const { return crowds.queries[0].size(); }
+    bool check(benchmark::State& state) { return sameAnswers(state, crowds, ours, box, plain); }
 };
 
 using Clock = std::chrono::steady_clock;
 
 void OverlapInterleaved(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
-    if (!sameAnswers(state, rig.crowds, rig.ours, rig.box)) return;
-    double oursNs = 0, boxNs = 0, oursKeepNs = 0, boxKeepNs = 0;
-    uint64_t oursHits = 0, boxHits = 0, frames = 0;
+    if (!rig.check(state)) return;
+    double ns[3] = {}, keepNs[3] = {};
+    uint64_t hits[3] = {}, frames = 0;
     int f = 0;
     for (auto _ : state) {
-        for (int turn = 0; turn < 2; ++turn) {
-            const bool oursNow = (turn == 0) == (frames % 2 == 0);
+        // Who goes first rotates, so none of the three always finds the caches left by the same other.
+        for (int turn = 0; turn < 3; ++turn) {
+            const int who = static_cast<int>((frames + static_cast<uint64_t>(turn)) % 3);
             const auto t0 = Clock::now();
-            if (oursNow)
-                oursHits += rig.ours.frame(rig.crowds, f, &oursKeepNs);
+            if (who == 0)
+                hits[0] += rig.ours.frame(rig.crowds, f, &keepNs[0]);
+            else if (who == 1)
+                hits[1] += rig.box.frame(rig.crowds, f, &keepNs[1]);
             else
-                boxHits += rig.box.frame(rig.crowds, f, &boxKeepNs);
-            const double ns = std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
-            (oursNow ? oursNs : boxNs) += ns;
+                hits[2] += rig.plain.frame(rig.crowds, f, &keepNs[2]);
+            ns[who] += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         }
         rig.box.settle();
         ++frames;
         f = (f + 1) % kCycle;
     }
-    if (oursHits != boxHits) state.SkipWithError("the two sides found different numbers of colliders");
+    if (hits[0] != hits[1] || hits[0] != hits[2]) {
+        bench::fail(state, "the contestants found different numbers of colliders at N = " + std::to_string(rig.crowds.n));
+        return;
+    }
     const double queries = static_cast<double>(frames) * static_cast<double>(rig.queriesPerFrame());
-    state.counters["ours_ns_per_query"] = oursNs / queries;
-    state.counters["box2d_ns_per_query"] = boxNs / queries;
-    state.counters["ratio"] = boxNs / oursNs;
+    state.counters["ours_ns_per_query"] = ns[0] / queries;
+    state.counters["box2d_ns_per_query"] = ns[1] / queries;
+    state.counters["plain_ns_per_query"] = ns[2] / queries;
+    state.counters["ratio"] = ns[1] / ns[0];
+    state.counters["ratio_plain"] = ns[2] / ns[0];
     // Of each frame, the part spent moving every collider and bringing the index up to date.
-    state.counters["ours_keep_us_per_frame"] = oursKeepNs / static_cast<double>(frames) / 1000.0;
-    state.counters["box2d_keep_us_per_frame"] = boxKeepNs / static_cast<double>(frames) / 1000.0;
+    state.counters["ours_keep_us_per_frame"] = keepNs[0] / static_cast<double>(frames) / 1000.0;
+    state.counters["box2d_keep_us_per_frame"] = keepNs[1] / static_cast<double>(frames) / 1000.0;
+    state.counters["plain_keep_us_per_frame"] = keepNs[2] / static_cast<double>(frames) / 1000.0;
     state.counters["box2d_tree_height"] = rig.box.world.GetTreeHeight();
-    state.counters["hits_per_query"] = static_cast<double>(oursHits) / queries;
+    state.counters["hits_per_query"] = static_cast<double>(hits[0]) / queries;
     state.counters["queries_per_frame"] = static_cast<double>(rig.queriesPerFrame());
 }
 BENCHMARK(OverlapInterleaved)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// What a frame is made of: everything, only the queries (nothing moves), or only the moves (and,
-// for us, the grid refresh that the first query of a frame would do).
+// What a frame is made of: everything, only the queries (nothing moves), or only the moves and
+// the index upkeep (our refresh, the plain grid's rebuild).
 enum Part { kWholeFrame, kQueriesOnly, kMovesOnly };
+enum Who { kOurs, kBox2D, kPlain };
 
-template <bool kOurs, Part kPart = kWholeFrame>
+template <Who kWho, Part kPart = kWholeFrame>
 void OverlapSide(benchmark::State& state) {
     Rig rig(static_cast<int>(state.range(0)));
-    if (!sameAnswers(state, rig.crowds, rig.ours, rig.box)) return;
+    if (!rig.check(state)) return;
     rig.box.world.Step(0, 0, 0);
     uint64_t hits = 0;
     int f = 0;
     for (auto _ : state) {
         if constexpr (kPart == kWholeFrame) {
-            hits += kOurs ? rig.ours.frame(rig.crowds, f) : rig.box.frame(rig.crowds, f);
+            if constexpr (kWho == kOurs) hits += rig.ours.frame(rig.crowds, f);
+            if constexpr (kWho == kBox2D) hits += rig.box.frame(rig.crowds, f);
+            if constexpr (kWho == kPlain) hits += rig.plain.frame(rig.crowds, f);
         } else if constexpr (kPart == kQueriesOnly) {
-            for (const Query& q : rig.crowds.queries[f])
-                hits += kOurs ? static_cast<uint64_t>(rig.ours.physics.overlapCircleAll(q.center, q.radius, rig.ours.mask, rig.ours.out))
-                              : rig.box.query(q);
+            for (const Query& q : rig.crowds.queries[f]) {
+                if constexpr (kWho == kOurs)
+                    hits += static_cast<uint64_t>(rig.ours.physics.overlapCircleAll(q.center, q.radius, rig.ours.mask, rig.ours.out));
+                if constexpr (kWho == kBox2D) hits += rig.box.query(q);
+                if constexpr (kWho == kPlain) hits += rig.plain.grid.query(q.center, q.radius, rig.plain.out);
+            }
         } else {
-            if (kOurs) {
+            if constexpr (kWho == kOurs) {
                 rig.ours.move(rig.crowds, f);
                 hits += static_cast<uint64_t>(rig.ours.physics.indexedCount());
-            } else {
-                rig.box.move(rig.crowds, f);
             }
+            if constexpr (kWho == kBox2D) rig.box.move(rig.crowds, f);
+            if constexpr (kWho == kPlain) rig.plain.move(rig.crowds, f);
         }
-        if (!kOurs && kPart != kQueriesOnly) {
+        if constexpr (kWho == kBox2D && kPart != kQueriesOnly) {
             state.PauseTiming();
             rig.box.settle();
             state.ResumeTiming();
@@ -370,59 +442,80 @@ void OverlapSide(benchmark::State& state) {
         static_cast<double>(state.iterations()) * static_cast<double>(rig.queriesPerFrame()),
         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-void OverlapOurs(benchmark::State& state) { OverlapSide<true>(state); }
-void OverlapBox2D(benchmark::State& state) { OverlapSide<false>(state); }
+void OverlapOurs(benchmark::State& state) { OverlapSide<kOurs>(state); }
+void OverlapBox2D(benchmark::State& state) { OverlapSide<kBox2D>(state); }
+void OverlapPlain(benchmark::State& state) { OverlapSide<kPlain>(state); }
 BENCHMARK(OverlapOurs)->Arg(250)->Arg(1000)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OverlapBox2D)->Arg(250)->Arg(1000)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
-void OverlapOursQueriesOnly(benchmark::State& state) { OverlapSide<true, kQueriesOnly>(state); }
-void OverlapBox2DQueriesOnly(benchmark::State& state) { OverlapSide<false, kQueriesOnly>(state); }
-void OverlapOursMovesOnly(benchmark::State& state) { OverlapSide<true, kMovesOnly>(state); }
-void OverlapBox2DMovesOnly(benchmark::State& state) { OverlapSide<false, kMovesOnly>(state); }
+BENCHMARK(OverlapPlain)->Arg(250)->Arg(1000)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+void OverlapOursQueriesOnly(benchmark::State& state) { OverlapSide<kOurs, kQueriesOnly>(state); }
+void OverlapBox2DQueriesOnly(benchmark::State& state) { OverlapSide<kBox2D, kQueriesOnly>(state); }
+void OverlapPlainQueriesOnly(benchmark::State& state) { OverlapSide<kPlain, kQueriesOnly>(state); }
+void OverlapOursMovesOnly(benchmark::State& state) { OverlapSide<kOurs, kMovesOnly>(state); }
+void OverlapBox2DMovesOnly(benchmark::State& state) { OverlapSide<kBox2D, kMovesOnly>(state); }
+void OverlapPlainMovesOnly(benchmark::State& state) { OverlapSide<kPlain, kMovesOnly>(state); }
 BENCHMARK(OverlapOursQueriesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OverlapBox2DQueriesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverlapPlainQueriesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OverlapOursMovesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(OverlapBox2DMovesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(OverlapPlainMovesOnly)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
-// Our frame cost as N grows at constant density (queries per frame grow with N too), measured
-// round-robin across N so machine noise spreads evenly; the best round of each N is kept.
+// Cost per query (upkeep included) as N grows at constant density; from 2,500 on the map is wider
+// than every query. Measured round-robin across N so machine noise spreads evenly, the best round
+// of each N kept. The plain grid runs beside ours at every N, for ratio_plain_N.
 void OverlapScaling(benchmark::State& state) {
-    const int sizes[] = {250, 500, 1000, 2400, 5000, 10000};
+    const int sizes[] = {2500, 5000, 10000, 20000, 40000, 80000};
+    constexpr size_t kSizes = std::size(sizes);
     std::vector<std::unique_ptr<Crowds>> crowds;
     std::vector<std::unique_ptr<Ours>> ours;
+    std::vector<std::unique_ptr<PlainSide>> plain;
     for (int n : sizes) {
         crowds.push_back(std::make_unique<Crowds>(n));
         ours.push_back(std::make_unique<Ours>(*crowds.back()));
+        plain.push_back(std::make_unique<PlainSide>(*crowds.back()));
+        if (!sameAnswers(state, *crowds.back(), *ours.back(), *plain.back())) return;
     }
-    std::vector<double> best(std::size(sizes), 1e300), bestKeep(std::size(sizes), 1e300), hitsPerQuery(std::size(sizes));
-    uint64_t hits = 0;
+    std::vector<double> best(kSizes, 1e300), bestKeep(kSizes, 1e300), bestPlain(kSizes, 1e300), hitsPerQuery(kSizes);
+    uint64_t warm = 0, oursHits = 0, plainHits = 0;
     for (auto _ : state) {
         for (int round = 0; round < 5; ++round)
-            for (size_t k = 0; k < std::size(sizes); ++k) {
+            for (size_t k = 0; k < kSizes; ++k) {
                 // Enough frames for a few milliseconds at every N.
                 const int frames = std::max(4, 200000 / sizes[k]);
+                const double queries = static_cast<double>(crowds[k]->queries[0].size());
                 // One frame untimed first: the other sizes ran in between and left the caches
                 // holding their scenes, not this one.
-                hits += ours[k]->frame(*crowds[k], kCycle - 1);
+                warm += ours[k]->frame(*crowds[k], kCycle - 1);
                 uint64_t h = 0;
-                const auto t0 = Clock::now();
+                auto t0 = Clock::now();
                 for (int f = 0; f < frames; ++f) h += ours[k]->frame(*crowds[k], f % kCycle);
-                const double perFrame = std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames;
-                best[k] = std::min(best[k], perFrame);
-                hits += h;
-                hitsPerQuery[k] = static_cast<double>(h) / frames / static_cast<double>(crowds[k]->queries[0].size());
+                best[k] = std::min(best[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames / queries);
+                oursHits += h;
+                hitsPerQuery[k] = static_cast<double>(h) / frames / queries;
                 // The upkeep alone (moves and refresh), timed apart so the frame figure stays clean.
                 double keep = 0;
                 for (int f = 0; f < frames; ++f) ours[k]->frame(*crowds[k], f % kCycle, &keep);
                 bestKeep[k] = std::min(bestKeep[k], keep / frames);
+                warm += plain[k]->frame(*crowds[k], kCycle - 1);
+                t0 = Clock::now();
+                for (int f = 0; f < frames; ++f) plainHits += plain[k]->frame(*crowds[k], f % kCycle);
+                bestPlain[k] = std::min(bestPlain[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames / queries);
             }
     }
-    benchmark::DoNotOptimize(hits);
-    // Least-squares slope of log(frame cost) against log(x).
+    benchmark::DoNotOptimize(warm);
+    if (oursHits != plainHits) {
+        bench::fail(state, "the scaling run's two grids found different numbers of colliders");
+        return;
+    }
+    // Least-squares slope of log(frame cost) against log(x). Queries per frame grow with N, so a
+    // flat cost per query is a slope of 1 against N.
+    auto frameCost = [&](size_t k) { return best[k] * static_cast<double>(crowds[k]->queries[0].size()); };
     auto slopeAgainst = [&](auto x) {
         double sx = 0, sy = 0, sxx = 0, sxy = 0;
-        const double m = static_cast<double>(std::size(sizes));
-        for (size_t k = 0; k < std::size(sizes); ++k) {
-            const double lx = std::log(x(k)), ly = std::log(best[k]);
+        const double m = static_cast<double>(kSizes);
+        for (size_t k = 0; k < kSizes; ++k) {
+            const double lx = std::log(x(k)), ly = std::log(frameCost(k));
             sx += lx;
             sy += ly;
             sxx += lx * lx;
@@ -430,19 +523,17 @@ void OverlapScaling(benchmark::State& state) {
         }
         return (m * sxy - sx * sy) / (m * sxx - sx * sx);
     };
-    // What a frame finds: at small N the map is narrower than the largest query, so the map's
-    // border clips many queries and a query finds fewer colliders than it does on a large map.
-    auto resultsPerFrame = [&](size_t k) { return hitsPerQuery[k] * static_cast<double>(crowds[k]->queries[0].size()); };
-    for (size_t k = 0; k < std::size(sizes); ++k) {
+    for (size_t k = 0; k < kSizes; ++k) {
         const std::string n = std::to_string(sizes[k]);
-        state.counters["us_per_frame_" + n] = best[k] / 1000.0;
-        state.counters["ns_per_collider_" + n] = best[k] / sizes[k];
+        state.counters["ns_per_query_" + n] = best[k];
+        state.counters["plain_ns_per_query_" + n] = bestPlain[k];
+        state.counters["ratio_plain_" + n] = bestPlain[k] / best[k];
         state.counters["keep_ns_per_collider_" + n] = bestKeep[k] / sizes[k];
         state.counters["hits_per_query_" + n] = hitsPerQuery[k];
-        state.counters["ns_per_result_" + n] = best[k] / resultsPerFrame(k);
+        state.counters["ns_per_result_" + n] = best[k] / hitsPerQuery[k];
     }
     state.counters["slope"] = slopeAgainst([&](size_t k) { return static_cast<double>(sizes[k]); });
-    state.counters["slope_per_result"] = slopeAgainst(resultsPerFrame);
+    state.counters["slope_per_result"] = slopeAgainst([&](size_t k) { return hitsPerQuery[k] * static_cast<double>(crowds[k]->queries[0].size()); });
 }
 BENCHMARK(OverlapScaling)->Iterations(1)->Unit(benchmark::kMillisecond);
 
