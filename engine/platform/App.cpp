@@ -3,6 +3,7 @@
 #include "engine/platform/App.h"
 
 #include <SDL2/SDL.h>
+#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -277,6 +278,10 @@ int App::run(std::function<bool()> finished) {
             else
                 logError("App: cannot write the screenshot " + options_.screenshotPath);
         }
+        // Nothing presents an offscreen frame, and the software renderer keeps every unfinished
+        // frame's buffers alive until something waits for it: without this, a long offscreen
+        // recording grows by each frame's geometry until memory runs out.
+        if (m.mode == Mode::Offscreen) glFinish();
         if (m.mode == Mode::Window) {
             SDL_GL_SwapWindow(m.window);
             // What the window costs, apart from the pacing sleep: the first frame's delay, and how
