@@ -20,6 +20,7 @@
 #include "match/GameSceneMgr.h"
 #include "match/LIneRenderCircle.h"
 #include "match/PlayerBot.h"
+#include "scenes/GameSceneUI.h"
 #include "scenes/SheetLoader.h"
 #include "screens/GameUICtr.h"
 
@@ -244,7 +245,7 @@ void BuildGameScene(World& w, engine::Scene&) {
     }
     mask->setActive(false);
 
-    w.createObject("GameUI")->addComponent<GameUICtr>();
+    BuildGameUI(w);
     w.createObject("PoolManager")->addComponent<PoolManager>();
 
     Object* mgrObj = w.createObject("GameSceneMgr");
