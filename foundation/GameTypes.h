@@ -45,6 +45,8 @@ struct GameConsts {
     static constexpr const char* KEY_ADD_SOLDER_COUNT = "AddSolderCount";
     static constexpr const char* KEY_VIBRATE_ENABLED = "VibrateEnabled";
 
-    static constexpr const char* PRIVACY = "https://suitstorm.example.org/privacy";
-    static constexpr const char* TERMS = "https://suitstorm.example.org/terms";
+    // The privacy and terms pages ship with the game, in its data folder, and open in the system
+    // browser as local files: the game keeps everything on the device and has nothing to point at.
+    static constexpr const char* PRIVACY = "privacy.html";
+    static constexpr const char* TERMS = "terms.html";
 };

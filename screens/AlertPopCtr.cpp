@@ -1,7 +1,39 @@
-// The alert popup's behaviour.
+// The alert popup's creation, opening and closing.
 #include "screens/AlertPopCtr.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/ui/Text.h"
+#include "foundation/GameWorld.h"
+#include "screens/PopupAnim.h"
+
 AlertPopCtr* AlertPopCtr::CreateAlert(const std::string& info) {
-    (void)info;
-    return nullptr;
+    engine::World* w = GameWorld::current();
+    if (!w) return nullptr;
+    engine::Object* o = w->instantiate("UI/AlertPopup");
+    AlertPopCtr* alert = o ? o->getComponent<AlertPopCtr>() : nullptr;
+    if (!alert) {
+        engine::logError("AlertPopCtr: the template \"UI/AlertPopup\" holds no alert");
+        if (o) w->destroy(o);
+        return nullptr;
+    }
+    o->transform().setLocalScale({1, 1, 1});
+    o->transform().setLocalPosition({0, 0, 0});
+    if (!info.empty())
+        if (engine::Text* t = alert->text.get()) t->setText(info);
+    return alert;
+}
+
+void AlertPopCtr::start() {
+    engine::Graphic* m = mask.get();
+    engine::RectTransform* c = container.get();
+    if (m && c) startRoutine(popup::Open(m, c, block.get(), true));
+}
+
+void AlertPopCtr::OnClickOK() {
+    engine::Graphic* m = mask.get();
+    engine::RectTransform* c = container.get();
+    // Unlike the skin popups, nothing blocks the alert while it closes.
+    if (m && c) popup::Close(object(), *m, *c, nullptr);
 }

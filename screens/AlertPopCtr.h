@@ -1,12 +1,32 @@
-// The alert popup: a short message with one button that closes it.
+// The alert popup: one message and an OK button, made on demand from "UI/AlertPopup" at the top
+// level of the scene (over every screen), hidden once closed; each alert is a new copy.
 #pragma once
 
 #include <string>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Routine.h"
+
+namespace engine {
+class Graphic;
+class Object;
+class RectTransform;
+class Text;
+}  // namespace engine
 
 class AlertPopCtr : public engine::Component {
 public:
-    // Opens an alert showing info over the current scene.
+    engine::Ref<engine::Graphic> mask;
+    engine::Ref<engine::RectTransform> container;
+    engine::Ref<engine::Text> text;  // shows the template's message unless one is given
+    engine::Ref<engine::Object> block;
+
+    // A new alert showing `info`, or the template's own message when `info` is empty. Null only
+    // when the template cannot be made.
     static AlertPopCtr* CreateAlert(const std::string& info);
+
+    void OnClickOK();
+
+    void start() override;
 };

@@ -6,6 +6,7 @@
 #include <net/if.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <cerrno>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "engine/core/Log.h"
 
@@ -95,6 +97,37 @@ bool isMobilePlatform() {
     return k == PlatformKind::Android || k == PlatformKind::IOS;
 }
 
+namespace {
+
+// The file a file:// address of an existing local page names (escapes decoded), or none.
+std::optional<std::string> localPageFile(const std::string& url) {
+    constexpr const char* kScheme = "file://";
+    if (url.size() > 8192 || url.compare(0, 7, kScheme) != 0) return std::nullopt;
+    std::string path;
+    for (size_t i = 7; i < url.size(); ++i) {
+        char c = url[i];
+        if (c == '%') {
+            if (i + 2 >= url.size() || !std::isxdigit(static_cast<unsigned char>(url[i + 1])) ||
+                !std::isxdigit(static_cast<unsigned char>(url[i + 2])))
+                return std::nullopt;
+            c = static_cast<char>(std::stoi(url.substr(i + 1, 2), nullptr, 16));
+            i += 2;
+        }
+        if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) return std::nullopt;
+        path += c;
+    }
+    // Only a page: an opener handed some other local file may run it (a script, a launcher).
+    std::string lower = path;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    auto endsWith = [&](const char* e) { return lower.size() > std::strlen(e) && lower.compare(lower.size() - std::strlen(e), std::string::npos, e) == 0; };
+    if (path.empty() || path[0] != '/' || !(endsWith(".html") || endsWith(".htm"))) return std::nullopt;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+    return path;
+}
+
+}  // namespace
+
 bool isOpenableUrl(const std::string& url) {
     if (url.size() > 8192) return false;
     for (unsigned char c : url)
@@ -102,12 +135,12 @@ bool isOpenableUrl(const std::string& url) {
     std::string lower = url.substr(0, 8);
     std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     auto starts = [&](const char* p) { return lower.rfind(p, 0) == 0 && url.size() > std::strlen(p); };
-    return starts("http://") || starts("https://") || starts("mailto:");
+    return starts("http://") || starts("https://") || starts("mailto:") || localPageFile(url).has_value();
 }
 
 bool openUrl(const std::string& url) {
     if (!isOpenableUrl(url)) {
-        logWarning("device: refused to open \"" + url.substr(0, 200) + "\": only http, https and mailto addresses are opened");
+        logWarning("device: refused to open \"" + url.substr(0, 200) + "\": only http, https and mailto addresses and local pages are opened");
         return false;
     }
     // Everything the children need is made before forking: after fork only plain system calls.

@@ -40,7 +40,8 @@ const char* platformName();
 bool isDesktopPlatform();
 bool isMobilePlatform();
 
-// Whether the address may be handed to the system browser: http, https or mailto, no control
+// Whether the address may be handed to the system browser: http, https or mailto, or a file://
+// address of an existing local page (an absolute path to a regular .html or .htm file); no control
 // characters, at most 8 KiB.
 bool isOpenableUrl(const std::string& url);
 // Opens the page with xdg-open, the address passed as one argument (no shell ever sees it). Other

@@ -1,0 +1,214 @@
+// The home screen's set-up, its staged appearance and its buttons.
+#include "screens/HomeUICtr.h"
+
+#include <filesystem>
+
+#include "audio/AudioManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Object.h"
+#include "engine/core/Settings.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/io/Device.h"
+#include "engine/io/Paths.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "foundation/GameTypes.h"
+#include "foundation/GameUtil.h"
+#include "foundation/GameWorld.h"
+#include "platform/PlatformSDK.h"
+#include "screens/Loading.h"
+#include "screens/UiKit.h"
+
+namespace {
+
+AudioManager* Audio() { return AudioManager::Instance(); }
+
+void PlayEffect(const char* path) {
+    if (AudioManager* a = Audio()) a->PlaySoundEffect(path, 1, 0, true);
+}
+
+// A copy of a popup template under the screen, at its origin and natural size.
+void OpenPopup(engine::Component& screen, const char* path) {
+    engine::Object* o = screen.world().instantiate(path, &screen.transform());
+    if (!o) return;
+    o->transform().setLocalPosition({0, 0, 0});
+    o->transform().setLocalScale({1, 1, 1});
+}
+
+std::string FileUrl(const std::string& absolute) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : absolute) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            url += static_cast<char>(c);
+        } else {
+            url += '%';
+            url += hex[c >> 4];
+            url += hex[c & 15];
+        }
+    }
+    return url;
+}
+
+}  // namespace
+
+void HomeUICtr::start() {
+    engine::World& w = world();
+    w.setTargetFrameRate(60);
+    w.service<engine::Input>().setMultiTouchEnabled(false);
+    GameUtil::Instance();
+    if (AudioManager* a = Audio()) a->PlayBgMusic("Audio/home_bg", true, true, true);
+
+    engine::SettingsStore& store = GameWorld::settings();
+    engine::Toggle* music = btnMusic.get();
+    engine::Toggle* sound = btnSound.get();
+    if (music) music->setIsOnWithoutNotify(store.getInt(GameConsts::KEY_MUSIC, 1) == 0);
+    if (sound) sound->setIsOnWithoutNotify(store.getInt(GameConsts::KEY_SOUND, 1) == 0);
+    if (AudioManager* a = Audio()) {
+        a->setBgMusicVolume(music && music->isOn() ? 0.f : 1.f);
+        a->setSoundVolume(sound && sound->isOn() ? 0.f : 1.f);
+    }
+    // Listening only now: restoring the stored state above must store nothing.
+    if (music) music->onValueChanged.subscribe([this](bool on) { OnMusicToggleChange(on); }, this);
+    if (sound) sound->onValueChanged.subscribe([this](bool on) { OnSoundToggleChange(on); }, this);
+
+    if (engine::InputField* field = inputName.get()) {
+        field->setText(store.getString(GameConsts::KEY_USERNAME, ""));
+        field->onEndEdit.subscribe(
+            [](const std::string& text) {
+                engine::SettingsStore& s = GameWorld::settings();
+                s.setString(GameConsts::KEY_USERNAME, text);
+                s.save();
+            },
+            this);
+    }
+    if (engine::Text* prize = txtPrize.get()) prize->setText(std::to_string(store.getInt(GameConsts::KEY_MEDAL, 0)));
+    ShowDifficulty();
+
+    if (engine::CanvasGroup* group = nameGroup.get()) {
+        group->setAlpha(0);
+        group->setInteractable(false);
+        group->setBlocksRaycasts(false);
+    }
+    for (engine::UiImage* img : {btnSkin.get(), btnPlay.get()})
+        if (img) {
+            img->setColor({1, 1, 1, 0});
+            img->setRaycastTarget(false);
+        }
+    invoke([this] { ShowMainBtns(); }, 1.3f);
+}
+
+void HomeUICtr::ShowMainBtns() {
+    engine::Tweens& tweens = world().tweens();
+    engine::TweenHandle seq = tweens.sequence(this);
+    if (engine::CanvasGroup* group = nameGroup.get())
+        tweens.append(seq, uikit::FadeTo(*group, 1, 0.35f, engine::Ease::InQuad));
+    if (engine::UiImage* play = btnPlay.get()) tweens.append(seq, uikit::FadeTo(*play, 1, 0.35f, engine::Ease::InQuad));
+    tweens.appendCallback(seq, [this] {
+        if (engine::UiImage* play = btnPlay.get()) play->setRaycastTarget(true);
+        if (engine::CanvasGroup* group = nameGroup.get()) {
+            group->setInteractable(true);
+            group->setBlocksRaycasts(true);
+        }
+        if (haveNewSkinUnlock) {
+            PlayEffect("Audio/unlock_skin");
+            OpenPopup(*this, "UI/NewSkinUnlockPop");
+            haveNewSkinUnlock = false;
+        }
+    });
+    if (engine::UiImage* skin = btnSkin.get()) tweens.append(seq, uikit::FadeTo(*skin, 1, 0.5f, engine::Ease::InQuad));
+    seq.onComplete([this] {
+        if (engine::UiImage* skin = btnSkin.get()) skin->setRaycastTarget(true);
+        int played = GameWorld::settings().getInt(GameConsts::KEY_PLAY_TIMES, 0);
+        if (played == 2 || played == 10 || played == 30)
+            if (Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance()) sdk->ShowRateUsDialog(nullptr);
+    });
+}
+
+void HomeUICtr::OnClickBtnSetting() {
+    engine::RectTransform* bar = settingBar.get();
+    if (!bar) return;
+    uikit::StopAnims(bar->object());
+    if (_btnSettingIsOn) uikit::AnchoredYTo(*bar, -352, 0.3f, engine::Ease::InCubic);
+    else uikit::AnchoredYTo(*bar, 20, 0.3f, engine::Ease::OutCubic);
+    _btnSettingIsOn = !_btnSettingIsOn;
+}
+
+void HomeUICtr::OnClickSkinBtn() { OpenPopup(*this, "UI/SkinPopup"); }
+
+std::string HomeUICtr::LocalPageUrl(const std::string& page) {
+    engine::World* w = GameWorld::current();
+    if (!w) return {};
+    std::error_code ec;
+    std::filesystem::path file = std::filesystem::path(w->service<engine::Paths>().shippedDataDir()) / page;
+    file = std::filesystem::absolute(file, ec).lexically_normal();
+    if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
+    return FileUrl(file.string());
+}
+
+void HomeUICtr::OnClickPrivacy() {
+    std::string url = LocalPageUrl(GameConsts::PRIVACY);
+    if (url.empty()) engine::logError(std::string("HomeUICtr: the page ") + GameConsts::PRIVACY + " is not in the game's data");
+    else engine::openUrl(url);
+}
+
+void HomeUICtr::OnClickTerm() {
+    std::string url = LocalPageUrl(GameConsts::TERMS);
+    if (url.empty()) engine::logError(std::string("HomeUICtr: the page ") + GameConsts::TERMS + " is not in the game's data");
+    else engine::openUrl(url);
+}
+
+void HomeUICtr::OnClickLeadboard() {
+    Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance();
+    if (sdk && sdk->SupportLeaderboard()) sdk->ShowLeaderboard("leaderboard_won_matches");
+}
+
+void HomeUICtr::OnClickAchievement() {
+    Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance();
+    if (sdk && sdk->SupportAchievement()) sdk->ShowAchievement();
+}
+
+void HomeUICtr::OnClickPlay() {
+    PlayEffect("Audio/play");
+    // No second tap on this screen: the change of scene has begun.
+    if (engine::EventSystem* events = engine::EventSystem::current(world())) events->setEnabled(false);
+    Loading::ShowLoading("GameScene");
+}
+
+void HomeUICtr::OnMusicToggleChange(bool flag) {
+    if (AudioManager* a = Audio()) a->setBgMusicVolume(flag ? 0.f : 1.f);
+    engine::SettingsStore& s = GameWorld::settings();
+    s.setInt(GameConsts::KEY_MUSIC, flag ? 0 : 1);
+    s.save();
+}
+
+void HomeUICtr::OnSoundToggleChange(bool flag) {
+    if (AudioManager* a = Audio()) a->setSoundVolume(flag ? 0.f : 1.f);
+    engine::SettingsStore& s = GameWorld::settings();
+    s.setInt(GameConsts::KEY_SOUND, flag ? 0 : 1);
+    s.save();
+}
+
+void HomeUICtr::OnClickDifficulty() {
+    engine::SettingsStore& s = GameWorld::settings();
+    std::string now = s.getString(KEY_DIFFICULTY, kDifficulties[0]);
+    size_t next = 0;
+    for (size_t i = 0; i < 3; ++i)
+        if (now == kDifficulties[i]) next = (i + 1) % 3;
+    s.setString(KEY_DIFFICULTY, kDifficulties[next]);
+    s.save();
+    ShowDifficulty();
+}
+
+void HomeUICtr::ShowDifficulty() {
+    engine::Text* label = txtDifficulty.get();
+    if (!label) return;
+    std::string now = GameWorld::settings().getString(KEY_DIFFICULTY, kDifficulties[0]);
+    if (now == "easy") label->setText("EASY");
+    else if (now == "hard") label->setText("HARD");
+    else label->setText("NORMAL");
+}

@@ -1,0 +1,41 @@
+// The new-skin popup's picture, opening and closing.
+#include "screens/NewSkinPopCtr.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/Settings.h"
+#include "engine/ui/Graphic.h"
+#include "foundation/GameTypes.h"
+#include "foundation/GameUtil.h"
+#include "foundation/GameWorld.h"
+#include "screens/PopupAnim.h"
+
+void NewSkinPopCtr::start() { startRoutine(Open()); }
+
+engine::Routine NewSkinPopCtr::Open() {
+    if (engine::Object* b = block.get()) b->setActive(true);
+    Init();
+    engine::Graphic* m = mask.get();
+    engine::RectTransform* c = container.get();
+    // No opening sound: the home screen plays the unlock sound as it makes the popup.
+    if (m && c) co_await popup::Open(m, c, block.get(), false);
+}
+
+void NewSkinPopCtr::Init() {
+    int medals = GameWorld::settings().getInt(GameConsts::KEY_MEDAL, 0);
+    const std::vector<SkinEntity>& skins = GameUtil::Instance().GameConfig().heroSkins;
+    for (auto it = skins.rbegin(); it != skins.rend(); ++it) {
+        if (it->unlockMedal > medals) continue;
+        if (engine::UiImage* img = heroImg.get(); img && uiAtlas)
+            if (engine::SpritePtr s = uiAtlas->getSprite("juese0" + it->heroNO)) {
+                img->setSprite(s);
+                img->setNativeSize();
+            }
+        break;
+    }
+}
+
+void NewSkinPopCtr::OnClickOK() {
+    engine::Graphic* m = mask.get();
+    engine::RectTransform* c = container.get();
+    if (m && c) popup::Close(object(), *m, *c, block.get());
+}

@@ -1,0 +1,96 @@
+// Element placement, the screen canvas and the screens' animations.
+#include "screens/UiKit.h"
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+
+namespace uikit {
+
+Place Center(float x, float y, float w, float h) { return {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {x, y}, {w, h}}; }
+Place Top(float x, float y, float w, float h) { return {{0.5f, 1}, {0.5f, 1}, {0.5f, 1}, {x, -y}, {w, h}}; }
+Place Bottom(float x, float y, float w, float h) { return {{0.5f, 0}, {0.5f, 0}, {0.5f, 0}, {x, y}, {w, h}}; }
+Place Fill() { return {{0, 0}, {1, 1}, {0.5f, 0.5f}, {0, 0}, {0, 0}}; }
+
+engine::Object* Node(engine::World& w, const std::string& name, engine::Transform* parent, const Place& p) {
+    engine::Object* o = w.createObject(name, parent);
+    auto* rt = o->getOrAddComponent<engine::RectTransform>();
+    rt->set(p.anchorMin, p.anchorMax, p.pivot, p.position, p.size);
+    o->transform().setLocalScale({1, 1, 1});
+    return o;
+}
+
+engine::UiImage* Image(engine::World& w, const std::string& name, engine::Transform* parent, const Place& p,
+                       engine::SpritePtr sprite, engine::Color color) {
+    auto* img = Node(w, name, parent, p)->addComponent<engine::UiImage>();
+    img->setSprite(std::move(sprite));
+    img->setColor(color);
+    return img;
+}
+
+engine::RawImage* Plain(engine::World& w, const std::string& name, engine::Transform* parent, const Place& p,
+                        engine::Color color) {
+    auto* img = Node(w, name, parent, p)->addComponent<engine::RawImage>();
+    img->setColor(color);
+    return img;
+}
+
+engine::Text* Label(engine::World& w, const std::string& name, engine::Transform* parent, const Place& p,
+                    const std::string& text, int size, engine::Color color, engine::TextAnchor align) {
+    auto* t = Node(w, name, parent, p)->addComponent<engine::Text>();
+    t->setText(text);
+    t->setFontSize(size);
+    t->setColor(color);
+    t->setAlignment(align);
+    t->setRaycastTarget(false);  // labels never swallow the touch meant for their button
+    return t;
+}
+
+engine::Canvas* ScreenCanvas(engine::World& w, const std::string& name, int sortingOrder, engine::Transform* parent) {
+    engine::Object* o = w.createObject(name, parent);
+    o->addComponent<engine::RectTransform>();
+    auto* canvas = o->addComponent<engine::Canvas>();
+    canvas->setRenderMode(engine::Canvas::RenderMode::ScreenSpaceOverlay);
+    canvas->setSortingOrder(sortingOrder);
+    auto* scaler = o->addComponent<engine::CanvasScaler>();
+    scaler->setScaleMode(engine::CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    scaler->setReferenceResolution({kRefWidth, kRefHeight});
+    scaler->setScreenMatch(engine::CanvasScaler::ScreenMatch::Expand);
+    return canvas;
+}
+
+engine::TweenHandle FadeTo(engine::Graphic& g, float alpha, float duration, engine::Ease ease) {
+    engine::Graphic* p = &g;
+    return g.world()
+        .tweens()
+        .to<float>(&g.object(), [p] { return p->alpha(); }, [p](float a) { p->setAlpha(a); }, alpha, duration)
+        .ease(ease);
+}
+
+engine::TweenHandle FadeTo(engine::CanvasGroup& g, float alpha, float duration, engine::Ease ease) {
+    engine::CanvasGroup* p = &g;
+    return g.world()
+        .tweens()
+        .to<float>(&g.object(), [p] { return p->alpha(); }, [p](float a) { p->setAlpha(a); }, alpha, duration)
+        .ease(ease);
+}
+
+engine::TweenHandle ScaleTo(engine::Transform& t, float scale, float duration, engine::Ease ease) {
+    return t.object().world().tweens().scale(t, {scale, scale, scale}, duration).ease(ease);
+}
+
+engine::TweenHandle AnchoredYTo(engine::RectTransform& r, float y, float duration, engine::Ease ease) {
+    engine::RectTransform* p = &r;
+    return r.world()
+        .tweens()
+        .to<float>(&r.object(), [p] { return p->anchoredPosition().y; },
+                   [p](float v) { p->setAnchoredPosition({p->anchoredPosition().x, v}); }, y, duration)
+        .ease(ease);
+}
+
+engine::TweenHandle Pulse(engine::Transform& t, float scale, float period) {
+    return ScaleTo(t, scale, period, engine::Ease::Linear).loops(-1, engine::LoopType::Yoyo);
+}
+
+void StopAnims(engine::Object& o) { o.world().tweens().killTarget(&o); }
+
+}  // namespace uikit
