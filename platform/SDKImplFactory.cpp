@@ -1,27 +1,101 @@
-// The one place that maps a platform to its services implementation.
+// The one place that maps a platform, or the demonstration setting, to its services implementation.
 //
-// Phone builds plug in here: a build that compiles platform/android (or platform/ios) defines
-// SUITSTORM_ANDROID_SDK (or SUITSTORM_IOS_SDK), and the platform's own implementation is chosen on
-// that platform. Builds without them, like this desktop one, always get DefaultSDKImpl.
+// Phone builds plug in here: a build for Android defines SUITSTORM_ANDROID_SDK (or, for iOS,
+// SUITSTORM_IOS_SDK), and the platform's own implementation is chosen on that platform. The
+// desktop build compiles both layers too, for their tests and for the demonstration setting.
 #include "platform/SDKImplFactory.h"
 
-#include "platform/DefaultSDKImpl.h"
+#include <atomic>
+#include <cstdlib>
+#include <sstream>
 
-#if defined(SUITSTORM_ANDROID_SDK)
-#include "platform/android/AndroidSDKImpl.h"
-#endif
-#if defined(SUITSTORM_IOS_SDK)
+#include "engine/core/Log.h"
+#include "engine/io/Paths.h"
+#include "foundation/GameWorld.h"
+#include "engine/core/World.h"
+#include "platform/DefaultSDKImpl.h"
+#include "platform/ios/DemoIOSServices.h"
 #include "platform/ios/iOSSDKImpl.h"
+
+#if defined(SUITSTORM_HAVE_JNI)
+#include "platform/android/AndroidSDKImpl.h"
+#include "platform/android/EmbeddedJvm.h"
+#include "platform/android/JniJavaBridge.h"
 #endif
 
 namespace Supports {
 
+namespace {
+
+std::atomic<ServicesChoice> g_choice{ServicesChoice::Platform};
+
+IOSAdSettings ShippedIOSAdSettings() {
+    engine::World* world = GameWorld::current();
+    if (!world) return IOSAdSettings::Defaults();
+    return IOSAdSettings::Load(world->service<engine::Paths>().shippedDataDir() + "/" + IOSAdSettings::kFileName);
+}
+
+std::unique_ptr<ISDKImpl> AndroidDemo() {
+#if defined(SUITSTORM_HAVE_JNI)
+    EmbeddedJvm::Options options;
+    std::stringstream parts(AndroidDemoClasspath());
+    for (std::string part; std::getline(parts, part, ':');)
+        if (!part.empty()) options.classpath.push_back(part);
+    std::string error;
+    JavaVM* vm = EmbeddedJvm::Start(options, &error);
+    if (!vm) {
+        engine::logError("#PlatformSDK::Android services: " + error + "; the desktop services are used instead");
+        return std::make_unique<DefaultSDKImpl>();
+    }
+    engine::logInfo("#PlatformSDK::Android services against the Java stand-in of the platform library");
+    return std::make_unique<AndroidSDKImpl>(std::make_shared<JniJavaBridge>(vm));
+#else
+    engine::logError("#PlatformSDK::Android services: this build has no JNI (no JDK was found); the desktop services are used instead");
+    return std::make_unique<DefaultSDKImpl>();
+#endif
+}
+
+std::unique_ptr<ISDKImpl> IOSDemo() {
+    engine::logInfo("#PlatformSDK::iOS services against stand-ins of the game services and the advertising SDK");
+    return std::make_unique<iOSSDKImpl>(std::make_shared<DemoGameServices>(), std::make_shared<DemoAdsSdk>(),
+                                        std::make_shared<OffDeviceInternalSDK>(), ShippedIOSAdSettings());
+}
+
+}  // namespace
+
+std::optional<ServicesChoice> ParseServicesChoice(const std::string& text) {
+    if (text.empty() || text == "platform") return ServicesChoice::Platform;
+    if (text == "desktop") return ServicesChoice::Desktop;
+    if (text == "android") return ServicesChoice::Android;
+    if (text == "ios") return ServicesChoice::IOS;
+    return std::nullopt;
+}
+
+void ChooseServices(ServicesChoice choice) { g_choice = choice; }
+ServicesChoice ChosenServices() { return g_choice; }
+
+std::string AndroidDemoClasspath() {
+    if (const char* env = std::getenv("SUITSTORM_ANDROID_CLASSPATH"); env && *env) return env;
+    const std::string dir = engine::Paths::programDir() + "/android/";
+    return dir + "suitstorm-android-glue.jar:" + dir + "plexory-double.jar";
+}
+
 std::unique_ptr<ISDKImpl> MakeSDKImpl(engine::PlatformKind platform) {
-#if defined(SUITSTORM_ANDROID_SDK)
-    if (platform == engine::PlatformKind::Android) return std::make_unique<AndroidSDKImpl>();
+    switch (g_choice.load()) {
+        case ServicesChoice::Desktop: return std::make_unique<DefaultSDKImpl>();
+        case ServicesChoice::Android: return AndroidDemo();
+        case ServicesChoice::IOS: return IOSDemo();
+        case ServicesChoice::Platform: break;
+    }
+#if defined(SUITSTORM_ANDROID_SDK) && defined(SUITSTORM_HAVE_JNI)
+    // On the phone the system's JVM is the one JNI_OnLoad was given.
+    if (platform == engine::PlatformKind::Android)
+        if (JavaVM* vm = AndroidJavaVM()) return std::make_unique<AndroidSDKImpl>(std::make_shared<JniJavaBridge>(vm));
 #endif
 #if defined(SUITSTORM_IOS_SDK)
-    if (platform == engine::PlatformKind::IOS) return std::make_unique<iOSSDKImpl>();
+    if (platform == engine::PlatformKind::IOS)
+        return std::make_unique<iOSSDKImpl>(MakeIOSGameServices(), MakeIOSAdsSdk(), MakeIOSInternalSDK(),
+                                            ShippedIOSAdSettings());
 #endif
     (void)platform;
     return std::make_unique<DefaultSDKImpl>();
