@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstddef>
 #include <cmath>
 #include <thread>
 #include <utility>
@@ -244,6 +245,10 @@ int App::run(std::function<bool()> finished) {
     bool first = true;
     double workTotal = 0, workWorst = 0;
     int overBudget = 0;
+    // Each shown frame's work, for the median and 95th percentile of the closing line. The first
+    // second (loading, the first uploads) is counted in the totals but not as over budget.
+    std::vector<float> works;
+    const Clock::time_point runStart = Clock::now();
     while (options_.frames < 0 || framesRun_ < options_.frames) {
         if (m.videoUp && !pump()) {
             logInfo("App: the window was closed");
@@ -293,7 +298,8 @@ int App::run(std::function<bool()> finished) {
                         " ms after the app was made");
             workTotal += work;
             workWorst = std::max(workWorst, work);
-            if (work > 1.0 / 60.0) ++overBudget;
+            works.push_back(static_cast<float>(work));
+            if (work > 1.0 / 60.0 && frameStart - runStart > std::chrono::seconds(1)) ++overBudget;
         }
         if (end) break;
         if (realClock && target > 0) {
@@ -301,11 +307,19 @@ int App::run(std::function<bool()> finished) {
             std::this_thread::sleep_until(next);
         }
     }
-    if (m.mode == Mode::Window && framesRun_ > 0)
-        logInfo("App: " + std::to_string(framesRun_) + " frames, " +
-                std::to_string(workTotal / framesRun_ * 1000).substr(0, 5) + " ms of work per frame on average, worst " +
-                std::to_string(workWorst * 1000).substr(0, 5) + " ms, " + std::to_string(overBudget) +
-                " over the 60 Hz budget");
+    if (m.mode == Mode::Window && !works.empty()) {
+        auto ms = [](double s) { return std::to_string(s * 1000).substr(0, 5); };
+        auto rank = [&](double q) {
+            const size_t k = std::min(works.size() - 1, static_cast<size_t>(q * static_cast<double>(works.size())));
+            std::nth_element(works.begin(), works.begin() + static_cast<std::ptrdiff_t>(k), works.end());
+            return static_cast<double>(works[k]);
+        };
+        const double median = rank(0.5), p95 = rank(0.95);
+        logInfo("App: " + std::to_string(framesRun_) + " frames, " + ms(workTotal / static_cast<double>(works.size())) +
+                " ms of work per frame on average, median " + ms(median) + " ms, 95th percentile " + ms(p95) +
+                " ms, worst " + ms(workWorst) + " ms, " + std::to_string(overBudget) +
+                " over the 60 Hz budget after the first second");
+    }
     if (wantShot && !shotWritten) {
         logError("App: no screenshot was written to " + options_.screenshotPath);
         return 1;
