@@ -1,14 +1,15 @@
+// Every scene of the game in build order, and the templates the screens make copies of.
 #include "scenes/Scenes.h"
 
 #include "engine/core/World.h"
 #include "match/GameSceneMgr.h"
 #include "scenes/GameScene.h"
+#include "scenes/ScreenScenes.h"
 
 void RegisterScenes(engine::World& world) {
-    // Until the logo, home and loading screens exist, launching goes straight into a match.
-    world.registerScene("LaunchScene", 0, [](engine::World& w, engine::Scene&) {
-        w.createObject("Main Camera");
-        w.loadScene("GameScene");
-    });
+    RegisterScreenTemplates(world);
+    world.registerScene("LaunchScene", 0, BuildLaunchScene);
+    world.registerScene("HomeScene", 1, BuildHomeScene);
+    world.registerScene("LoadingScene", 2, BuildLoadingScene);
     world.registerScene("GameScene", 3, BuildGameScene);
 }

@@ -58,6 +58,20 @@ engine::Canvas* ScreenCanvas(engine::World& w, const std::string& name, int sort
     return canvas;
 }
 
+void CoverParent::update() {
+    auto* rt = object().getComponent<engine::RectTransform>();
+    if (!rt || aspect <= 0) return;
+    engine::Rect parent = rt->parentRect();
+    if (parent.width <= 0 || parent.height <= 0) return;
+    float w = parent.width, h = parent.width / aspect;
+    if (h < parent.height) {
+        h = parent.height;
+        w = h * aspect;
+    }
+    rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->setSizeDelta({w, h});
+}
+
 engine::TweenHandle FadeTo(engine::Graphic& g, float alpha, float duration, engine::Ease ease) {
     engine::Graphic* p = &g;
     return g.world()

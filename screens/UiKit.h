@@ -52,6 +52,15 @@ engine::Text* Label(engine::World& w, const std::string& name, engine::Transform
 engine::Canvas* ScreenCanvas(engine::World& w, const std::string& name, int sortingOrder,
                              engine::Transform* parent = nullptr);
 
+// Keeps its rectangle covering the parent's while keeping the picture's aspect (a background that
+// fills any screen shape without stretching).
+class CoverParent : public engine::Component {
+public:
+    float aspect = kRefWidth / kRefHeight;  // width / height of the picture
+    void update() override;
+    void start() override { update(); }
+};
+
 // --- animations --------------------------------------------------------------------------------
 engine::TweenHandle FadeTo(engine::Graphic& g, float alpha, float duration, engine::Ease ease = engine::kDefaultEase);
 engine::TweenHandle FadeTo(engine::CanvasGroup& g, float alpha, float duration, engine::Ease ease = engine::kDefaultEase);

@@ -1,0 +1,123 @@
+// The home scene: background, logo, medal count, name field, skin and play buttons, the settings
+// panel (switches and difficulty) and the platform and page buttons, laid out for a 720 x 1280
+// portrait screen with its corners and edges anchored, so taller, wider and resized screens keep
+// every control on screen.
+#include <functional>
+
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/InputField.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "scenes/ScreenScenes.h"
+#include "scenes/SheetLoader.h"
+#include "screens/HomeUICtr.h"
+#include "screens/UITouchScale.h"
+#include "screens/UiKit.h"
+
+namespace {
+
+using engine::Color;
+using engine::Vec2;
+using uikit::Place;
+
+constexpr Color kInk = Color::rgb(0x1e2a44);
+
+Place Corner(Vec2 anchor, float x, float y, float w, float h) { return {anchor, anchor, anchor, {x, y}, {w, h}}; }
+
+engine::UiImage* Button(engine::World& w, const std::string& name, engine::Transform* parent, const Place& p,
+                        engine::SpritePtr sprite, std::function<void()> action) {
+    engine::UiImage* img = uikit::Image(w, name, parent, p, std::move(sprite));
+    auto* touch = img->object().addComponent<UITouchScale>();
+    touch->onClick.push_back(std::move(action));
+    return img;
+}
+
+// A switch drawn as its "on" look under its "off" look: on means muted, so the crossed-out
+// picture shows while it is on.
+engine::Toggle* Switch(engine::World& w, const std::string& name, engine::Transform* parent, const Place& p,
+                       engine::SpritePtr audible, engine::SpritePtr muted) {
+    engine::UiImage* img = uikit::Image(w, name, parent, p, std::move(audible));
+    engine::UiImage* mark = uikit::Image(w, "Muted", &img->transform(), uikit::Fill(), std::move(muted));
+    mark->setRaycastTarget(false);
+    auto* toggle = img->object().addComponent<engine::Toggle>();
+    toggle->setGraphic(mark);
+    img->object().addComponent<UITouchScale>();
+    return toggle;
+}
+
+}  // namespace
+
+void BuildHomeScene(engine::World& w, engine::Scene&) {
+    auto sheet = LoadSheet("UI/screens");
+    auto sprite = [&](const char* name) { return SheetSprite(sheet, name); };
+
+    engine::Object* cam = w.createObject("Main Camera");
+    cam->addComponent<engine::Camera>()->setBackgroundColor(Color::rgb(0x14301f));
+    cam->transform().setPosition({0, 0, -10});
+    w.createObject("EventSystem")->addComponent<engine::EventSystem>();
+
+    engine::Canvas* canvas = uikit::ScreenCanvas(w, "Canvas", 0);
+    engine::Transform* root = &canvas->transform();
+    auto* home = canvas->object().addComponent<HomeUICtr>();
+
+    engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
+    bg->setRaycastTarget(false);
+    bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
+
+    engine::UiImage* logo = uikit::Image(w, "Logo", root, uikit::Top(0, 140, 600, 338), LoadPicture("UI/logo"));
+    logo->setRaycastTarget(false);
+    logo->setPreserveAspect(true);
+
+    // Medals, top left.
+    engine::UiImage* medals = uikit::Image(w, "Medals", root, Corner({0, 1}, 24, -24, 260, 88), sprite("medal_counter"));
+    medals->setRaycastTarget(false);
+    home->txtPrize = uikit::Label(w, "Count", &medals->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {36, 0}, {-96, 0}}, "0", 40,
+                                  Color::white(), engine::TextAnchor::MiddleLeft);
+
+    // The platform's views, top right.
+    Button(w, "Achievements", root, Corner({1, 1}, -24, -24, 110, 116), sprite("btn_achievements"),
+           [home] { home->OnClickAchievement(); });
+    Button(w, "Leaderboard", root, Corner({1, 1}, -148, -24, 110, 116), sprite("btn_leaderboard"),
+           [home] { home->OnClickLeadboard(); });
+
+    // The name field.
+    engine::Object* group = uikit::Node(w, "NameGroup", root, uikit::Center(0, 0, 440, 88));
+    home->nameGroup = group->addComponent<engine::CanvasGroup>();
+    engine::UiImage* field = uikit::Image(w, "InputName", &group->transform(), uikit::Fill(), sprite("name_field"));
+    Place inside{{0, 0}, {1, 1}, {0.5f, 0.5f}, {38, 0}, {-116, -16}};
+    engine::Text* typed = uikit::Label(w, "Text", &field->transform(), inside, "", 34, kInk, engine::TextAnchor::MiddleLeft);
+    typed->setRichText(false);
+    engine::Text* hint = uikit::Label(w, "Placeholder", &field->transform(), inside, "Your name", 34,
+                                      Color{0.12f, 0.16f, 0.27f, 0.45f}, engine::TextAnchor::MiddleLeft);
+    auto* input = field->object().addComponent<engine::InputField>();
+    input->setTextComponent(typed);
+    input->setPlaceholder(hint);
+    input->setCharacterLimit(16);
+    home->inputName = input;
+
+    home->btnSkin = Button(w, "BtnSkin", root, uikit::Bottom(0, 400, 150, 158), sprite("btn_skin"), [home] { home->OnClickSkinBtn(); });
+    home->btnPlay = Button(w, "BtnPlay", root, uikit::Bottom(0, 200, 380, 150), sprite("btn_play"), [home] { home->OnClickPlay(); });
+
+    // Pages, bottom right.
+    Button(w, "Terms", root, Corner({1, 0}, -24, 24, 110, 116), sprite("btn_terms"), [home] { home->OnClickTerm(); });
+    Button(w, "Privacy", root, Corner({1, 0}, -148, 24, 110, 116), sprite("btn_privacy"), [home] { home->OnClickPrivacy(); });
+
+    // The settings panel, bottom left: closed, only its gear stands above the screen's edge; open,
+    // it slides up to show the switches and the difficulty.
+    engine::UiImage* bar = uikit::Image(w, "SettingBar", root, {{0, 0}, {0, 0}, {0.5f, 0}, {94, -352}, {140, 500}},
+                                        sprite("settings_panel"));
+    home->settingBar = &bar->rectTransform();
+    engine::Transform* barT = &bar->transform();
+    Button(w, "BtnSetting", barT, uikit::Top(0, 8, 110, 116), sprite("btn_settings"), [home] { home->OnClickBtnSetting(); });
+    home->btnMusic = Switch(w, "BtnMusic", barT, uikit::Top(0, 152, 110, 116), sprite("btn_music_on"), sprite("btn_music_off"));
+    home->btnSound = Switch(w, "BtnSound", barT, uikit::Top(0, 272, 110, 116), sprite("btn_sound_on"), sprite("btn_sound_off"));
+    engine::RawImage* diff = uikit::Plain(w, "BtnDifficulty", barT, uikit::Top(0, 392, 124, 100), Color{1, 1, 1, 0});
+    diff->object().addComponent<UITouchScale>()->onClick.push_back([home] { home->OnClickDifficulty(); });
+    uikit::Label(w, "Caption", &diff->transform(), uikit::Top(0, 8, 124, 30), "LEVEL", 20, Color{1, 1, 1, 0.7f});
+    home->txtDifficulty = uikit::Label(w, "Value", &diff->transform(), uikit::Top(0, 40, 124, 44), "NORMAL", 24,
+                                       Color::rgb(0xffd34d));
+}
