@@ -27,7 +27,11 @@ const char* UsageText() {
            "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene\n"
            "  --screenshot FILE   draw offscreen and write the last frame as a PNG\n"
            "  --bot               a built-in bot steers the player's hero\n"
-           "  --report json       print one JSON line with the result when a match ends\n"
+           "  --report json       print one JSON line per match (with the medals stored on continuing)\n"
+           "  --autoplay          play the screens too (implies --bot): tap play at home, continue on\n"
+           "                      the result, and once try the double reward and close its alert\n"
+           "  --matches K         exit after K finished matches and their return home\n"
+           "  --size WxH          the window or offscreen picture in pixels (default 720x1280)\n"
            "  --ai-count N        number of computer heroes in a match (0 to 3)\n"
            "  --no-zone           play without the shrinking zone\n"
            "  --overview          the camera shows the whole table (for watching bots and screenshots)\n"
@@ -51,6 +55,25 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+        } else if (a == "--autoplay") {
+            o.autoplay = true;
+            o.bot = true;
+        } else if (a == "--matches") {
+            auto v = value("a number of matches");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.matches) || o.matches < 1) {
+                error = "--matches needs a number of matches (1 or more), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--size") {
+            auto v = value("a size such as 720x1280");
+            if (!v) return std::nullopt;
+            size_t x = v->find('x');
+            if (x == std::string::npos || !parseNumber(v->substr(0, x), o.width) || !parseNumber(v->substr(x + 1), o.height) ||
+                o.width < 16 || o.height < 16 || o.width > 8192 || o.height > 8192) {
+                error = "--size needs a size such as 720x1280 (16 to 8192 pixels each way), not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--no-zone") {
             o.noZone = true;
         } else if (a == "--overview") {

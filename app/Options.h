@@ -19,6 +19,9 @@ struct Options {
     std::string screenshot;
     bool bot = false;
     std::string report;  // "" or "json"
+    bool autoplay = false;  // also plays the screens (implies bot)
+    int matches = -1;       // -1: no limit; else exit after that many matches and their return home
+    int width = 720, height = 1280;  // the window, or the offscreen picture
     int aiCount = -1;    // -1: the scene's own
     bool noZone = false;
     bool overview = false;

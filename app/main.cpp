@@ -1,7 +1,9 @@
 // The suitstorm program: reads the command line, sets up the world, the stored settings and the
 // scenes, and runs the frame loop in a window or headless.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,8 +14,10 @@
 #include "engine/core/World.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Files.h"
+#include "engine/io/Device.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/App.h"
+#include "engine/render/Renderer.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include "engine/platform/GlLeakSuppressions.h"  // the GL driver's own leaks are not ours
 #endif
@@ -24,12 +28,20 @@
 #include "match/MatchReport.h"
 #include "scenes/GameScene.h"
 #include "scenes/SheetLoader.h"
+#include "screens/Autoplay.h"
+#include "screens/GameResultPopCtr.h"
 
 namespace {
 
 // Headless runs without --frames stop here at the latest, so a scene that never ends cannot hang a
-// bot or a test: ten simulated minutes.
+// bot or a test: ten simulated minutes (a match).
 constexpr int kHeadlessFrameLimit = 60 * 60 * 10;
+
+void PrintLine(std::FILE* to, const std::string& line) {
+    std::fwrite(line.data(), 1, line.size(), to);
+    std::fputc('\n', to);
+    std::fflush(to);
+}
 
 }  // namespace
 
@@ -102,28 +114,58 @@ int main(int argc, char** argv) {
             });
 
     bool matchOver = false;
-    // Without --frames a headless run stops when its match ends (or at the latest after ten
-    // simulated minutes); a window runs until it is closed.
-    bool stopAtMatchEnd = opts.frames < 0 && opts.headless;
+    // Without --frames, --autoplay or --matches a headless run stops when its match ends (or at the
+    // latest after ten simulated minutes); a window runs until it is closed.
+    bool stopAtMatchEnd = opts.frames < 0 && opts.headless && !opts.autoplay && opts.matches < 0;
     GameSceneOptions& match = CurrentGameSceneOptions();
     if (opts.aiCount >= 0) match.aiCount = opts.aiCount;
     if (opts.noZone) match.zone = false;
     match.bot = opts.bot;
     match.overview = opts.overview;
-    GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
-        if (opts.report == "json") {
-            std::string line = MatchReportJson(mgr, opts.seed, world.frameCount(), ending);
-            std::fwrite(line.data(), 1, line.size(), stdout);
-            std::fputc('\n', stdout);
-            std::fflush(stdout);
-        }
-        matchOver = true;
-        // Until the result screen exists, a player in a window gets the next match a moment later.
-        if (!stopAtMatchEnd) world.schedules().once(nullptr, 4.f, [&world] { world.loadScene("GameScene"); });
+    // A match's JSON line waits for the player to continue, since it carries the medals stored
+    // then; a run that stops at the match's end, or ends before the player continues, prints it
+    // with what is stored at that moment. Headless runs also tell a person, on standard error, how
+    // each match went.
+    std::optional<MatchReport> pending;
+    int matchNumber = 0;
+    uint64_t matchStartFrame = 0;
+    world.sceneLoaded().subscribe([&](engine::Scene& scene, engine::LoadSceneMode) {
+        if (scene.name() == "GameScene") matchStartFrame = world.frameCount();
+    });
+    auto printPending = [&] {
+        if (!pending) return;
+        if (opts.report == "json") PrintLine(stdout, MatchReportJson(*pending));
+        pending.reset();
     };
+    GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
+        printPending();
+        pending = MakeMatchReport(mgr, opts.seed, world.frameCount(), ending);
+        pending->totalMedals = settings.getInt(GameConsts::KEY_MEDAL, 0);
+        ++matchNumber;
+        if (opts.headless) PrintLine(stderr, MatchReportLine(*pending, matchNumber, world.frameCount() - matchStartFrame));
+        matchOver = true;
+        if (stopAtMatchEnd) printPending();
+    };
+    GameResultPopCtr::OnContinued = [&](int reward, int total) {
+        if (!pending) return;
+        pending->medals = reward;
+        pending->totalMedals = total;
+        printPending();
+    };
+    std::optional<Autoplay> autoplay;
+    if (opts.autoplay || opts.matches > 0) {
+        autoplay.emplace(world, opts.matches);
+        autoplay->setTapping(opts.autoplay);
+    }
 
-    int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit : -1);
-    engine::App app(world, engine::AppOptions{.headless = opts.headless, .frames = limit, .screenshotPath = opts.screenshot});
+    int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit * std::max(1, opts.matches) : -1);
+    world.service<engine::DeviceInfo>().setConfiguredScreenSize(opts.width, opts.height);
+    world.service<engine::Renderer>().setScreenSize(opts.width, opts.height);
+    engine::App app(world, engine::AppOptions{.headless = opts.headless,
+                                              .frames = limit,
+                                              .screenshotPath = opts.screenshot,
+                                              .width = opts.width,
+                                              .height = opts.height});
     if (!opts.headless && app.mode() != engine::App::Mode::Window) stopAtMatchEnd = opts.frames < 0;
 
     bool loaded = opts.scene.empty() ? world.loadScene(0) : world.loadScene(opts.scene);
@@ -138,13 +180,20 @@ int main(int argc, char** argv) {
     // The first scene is built before any frame: a match that cannot be drawn stops here.
     int code = 0;
     if (SceneAssetProblems().empty())
-        code = app.run([&] { return (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty(); });
+        code = app.run([&] {
+            bool done = autoplay && autoplay->afterFrame();
+            return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty();
+        });
+    printPending();
+    if (autoplay && opts.headless && opts.matches > 0 && autoplay->arrivalsHome() < opts.matches)
+        std::fprintf(stderr, "suitstorm: stopped after %d of %d matches\n", autoplay->arrivalsHome(), opts.matches);
     if (!SceneAssetProblems().empty()) {
         for (const std::string& m : SceneAssetProblems())
             std::fprintf(stderr, "suitstorm: cannot play without %s\n", m.c_str());
         code = 1;
     }
     GameSceneMgr::OnMatchEnded = nullptr;
+    GameResultPopCtr::OnContinued = nullptr;
 
     if (settings.dirty()) settings.save();
     world.quit();

@@ -1,14 +1,43 @@
-// The one-line JSON summary of a finished match that bots, tests and tools read.
+// The summary of a finished match that bots, tests and tools read: one JSON line, or one plain
+// sentence for a person watching a headless run.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "foundation/GameTypes.h"
 
 class GameSceneMgr;
 
+struct MatchReport {
+    struct Row {
+        std::string name;
+        bool ai = true;
+        int soldiers = 0;  // the real count (the screens show three times it)
+        bool dead = false;
+        HeroDeadWay deadWay = HeroDeadWay::None;
+    };
+    uint64_t seed = 0;
+    HeroDeadWay ending = HeroDeadWay::None;
+    uint64_t frames = 0;
+    int kills = 0;
+    std::vector<Row> ranking;  // the final order of the hero list
+    // What the player stored on continuing and the stored total then; a run that ends before the
+    // player continues reports 0 and the total as it stands.
+    int medals = 0;
+    int totalMedals = 0;
+};
+
+MatchReport MakeMatchReport(const GameSceneMgr& mgr, uint64_t seed, uint64_t frames, HeroDeadWay ending);
+
 // {"seed":…, "ending":…, "frames":…, "kills":…, "ranking":[{"name":…, "ai":…, "soldiers":…,
-//  "dead":…, "deadWay":…}, …]} with the ranking in the final order of the hero list and "soldiers"
-// the real soldier count (the screens show three times it).
+//  "dead":…, "deadWay":…}, …], "medals":…, "totalMedals":…}
+std::string MatchReportJson(const MatchReport& report);
 std::string MatchReportJson(const GameSceneMgr& mgr, uint64_t seed, uint64_t frames, HeroDeadWay ending);
+
+// "match 2: you won, 1st of 4, 3 kills, crowd x54, 0:41" or
+// "match 1: Nick won; you were 3rd of 4 (killed by Nick), 0 kills, crowd x0, 0:27".
+// `matchFrames` is the match's own length at 60 frames a second.
+std::string MatchReportLine(const MatchReport& report, int matchNumber, uint64_t matchFrames);
