@@ -3,7 +3,8 @@
 #
 #   bash art/build.sh          build the tool, regenerate data/, write art/out/contact_sheet.png
 #   bash art/build.sh --check  build twice into scratch folders and prove that both runs and the
-#                              committed data/ are byte-identical (exit 1 when they are not)
+#                              committed data/ are byte-identical, and that every frame of every
+#                              committed sheet is padded (exit 1 when any of that fails)
 #
 # Only the art tool is configured (art/ is its own CMake project), so this works whatever state
 # the rest of the tree is in.
@@ -36,6 +37,10 @@ case "${1:-}" in
     fi
     if ! (cd "$root/data" && sha256sum --quiet -c "$scratch/one.sum"); then
       echo "art/build.sh: data/ is not what art/ builds; run bash art/build.sh and commit" >&2
+      exit 1
+    fi
+    if ! "$tool" --verify "$root/data"; then
+      echo "art/build.sh: a sheet in data/ has a frame without its padding" >&2
       exit 1
     fi
     echo "art/build.sh: $(wc -l <"$scratch/one.sum") files, two runs identical, data/ up to date"

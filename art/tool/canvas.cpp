@@ -127,6 +127,20 @@ Image Image::resized(int nw, int nh) const {
   return out;
 }
 
+void Image::extrude(int x, int y, int w, int h, int ring) {
+  if (w <= 0 || h <= 0) return;
+  for (int ty = y - ring; ty < y + h + ring; ++ty) {
+    if (ty < 0 || ty >= h_) continue;
+    int sy = std::clamp(ty, y, y + h - 1);
+    for (int tx = x - ring; tx < x + w + ring; ++tx) {
+      if (tx < 0 || tx >= w_) continue;
+      int sx = std::clamp(tx, x, x + w - 1);
+      if (sx == tx && sy == ty) continue;
+      px_[size_t(ty) * size_t(w_) + size_t(tx)] = px_[size_t(sy) * size_t(w_) + size_t(sx)];
+    }
+  }
+}
+
 std::vector<std::uint8_t> Image::rgba8() const {
   std::vector<std::uint8_t> out(px_.size() * 4, 0);
   auto q = [](float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };

@@ -41,6 +41,9 @@ class Image {
   // A soft drop shadow under a shape.
   void shadow(const Shape& s, float dx, float dy, float alpha);
   void draw(const Image& src, int dx, int dy);  // composite src over this at an offset
+  // Copies the edge pixels of the rectangle (x, y, w, h) outwards by `ring` pixels (corners take
+  // the corner pixel), so a filter that reads a little past the rectangle sees its own edge.
+  void extrude(int x, int y, int w, int h, int ring);
   void clear();
   // A box-filtered copy at a new size (for review sheets; shipped pictures are drawn at size).
   Image resized(int w, int h) const;

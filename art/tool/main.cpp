@@ -1,6 +1,7 @@
 // suitstorm_art: builds every shipped picture and sound under data/ from the sources in art/.
 //
 //   suitstorm_art --art DIR --data DIR [--contact FILE]
+//   suitstorm_art --verify DIR     proves every sheet under DIR has its frames padded
 //
 // Everything is generated in memory and checked first; files are written only when the whole set
 // is good, each one through a temporary file, so a failed run leaves the shipped data untouched.
@@ -19,13 +20,18 @@
 #include "output.hpp"
 #include "pack.hpp"
 #include "registry.hpp"
+#include "verify.hpp"
 
 namespace fs = std::filesystem;
 using namespace art;
 
 namespace {
 
-constexpr int kPadding = 2;
+// Every frame's edge pixels are copied outwards by kRing pixels, so linear filtering, and the
+// mipmaps down to a quarter size, read the frame's own edge instead of a neighbour's pixels; two
+// rings side by side need kPadding between frames.
+constexpr int kRing = 4;
+constexpr int kPadding = 2 * kRing;
 constexpr int kMaxSheetWidth = 2048;
 
 struct Built {
@@ -60,17 +66,24 @@ void buildSheet(const Manifest& m, const Registry& reg, const Context& ctx, std:
     pictures.push_back(std::move(img));
   }
   if (pictures.empty()) throw ArtError(m.path + ": sheet " + m.output + " has no sprites");
-  Packing p = shelfPack(sizes, kPadding, kMaxSheetWidth, m.path);
+  // World sheets are drawn smaller than their pixels (most of all by the overview camera), so they
+  // get power-of-two sides for mipmaps; screen sheets are drawn at about their size.
+  bool mipmapped = m.output.rfind("Game/", 0) == 0;
+  Packing p = shelfPack(sizes, kPadding, kMaxSheetWidth, mipmapped, m.path);
   Image sheet(p.width, p.height);
   for (size_t i = 0; i < p.frames.size(); ++i) {
     const Frame& f = p.frames[i];
     if (f.x < 0 || f.y < 0 || f.x + f.w > p.width || f.y + f.h > p.height)
       throw ArtError(m.items[i].where + ": frame " + f.name + " lies outside its image");
     sheet.draw(pictures[i], f.x, f.y);
+    sheet.extrude(f.x, f.y, f.w, f.h, kRing);
     review.push_back(Review{m.output, f.name, std::move(pictures[i])});
   }
   std::string image = fs::path(m.output).filename().string() + ".png";
-  out.push_back(Built{m.output + ".png", encodePng(sheet)});
+  Bytes png = encodePng(sheet);
+  if (std::string problem = checkPadding(png, p, kRing); !problem.empty())
+    throw ArtError(m.path + ": sheet " + m.output + ": " + problem);
+  out.push_back(Built{m.output + ".png", std::move(png)});
   out.push_back(Built{m.output + ".xml", encodeSheetXml(p, image)});
 }
 
@@ -141,12 +154,18 @@ Image contactSheet(const std::vector<Review>& items, const Font& font) {
 
 int run(int argc, char** argv) {
   std::string artDir = "art", dataDir = "data", contact;
+  if (argc == 3 && std::string(argv[1]) == "--verify") {
+    int sheets = 0, failed = verifySheets(argv[2], kRing, sheets);
+    if (failed) return 1;
+    std::printf("suitstorm_art: %d sheets in %s, every frame padded by %d px\n", sheets, argv[2], kRing);
+    return sheets > 0 ? 0 : 1;
+  }
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     if ((a == "--art" || a == "--data" || a == "--contact") && i + 1 < argc) {
       (a == "--art" ? artDir : a == "--data" ? dataDir : contact) = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: suitstorm_art --art DIR --data DIR [--contact FILE]\n");
+      std::fprintf(stderr, "usage: suitstorm_art --art DIR --data DIR [--contact FILE] | --verify DIR\n");
       return 2;
     }
   }

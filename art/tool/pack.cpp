@@ -9,7 +9,7 @@
 namespace art {
 namespace {
 
-Packing packAt(const std::vector<Frame>& sizes, const std::vector<size_t>& order, int pad, int width) {
+Packing packAt(const std::vector<Frame>& sizes, const std::vector<size_t>& order, int pad, int width, bool powerOfTwo) {
   Packing p;
   p.width = width;
   p.frames = sizes;
@@ -26,14 +26,20 @@ Packing packAt(const std::vector<Frame>& sizes, const std::vector<size_t>& order
     x += f.w + pad;
     shelf = std::max(shelf, f.h);
   }
+  // GL ES 2.0 and WebGL 1 only make mipmaps for power-of-two sides.
   int h = y + shelf + pad;
-  p.height = (h + 3) / 4 * 4;
+  if (powerOfTwo) {
+    p.height = 4;
+    while (p.height < h) p.height *= 2;
+  } else {
+    p.height = (h + 3) / 4 * 4;
+  }
   return p;
 }
 
 }  // namespace
 
-Packing shelfPack(const std::vector<Frame>& sizes, int pad, int maxWidth, const std::string& where) {
+Packing shelfPack(const std::vector<Frame>& sizes, int pad, int maxWidth, bool powerOfTwo, const std::string& where) {
   std::vector<size_t> order(sizes.size());
   std::iota(order.begin(), order.end(), size_t{0});
   // Names are unique within a sheet, so this order is total and the layout never varies.
@@ -56,7 +62,7 @@ Packing shelfPack(const std::vector<Frame>& sizes, int pad, int maxWidth, const 
   while (width < widest + 2 * pad || long(width) * long(width) < area) width *= 2;
   width = std::min(width, maxWidth);
   for (;;) {
-    Packing p = packAt(sizes, order, pad, width);
+    Packing p = packAt(sizes, order, pad, width, powerOfTwo);
     if (p.height <= width || width >= maxWidth) return p;
     width *= 2;
   }

@@ -1,4 +1,5 @@
-// A shelf packer: tallest first, left to right, padding around every frame and the border.
+// A shelf packer: tallest first, left to right, padding around every frame and the border. The
+// width is a power of two; so is the height when asked (what mipmaps need).
 #pragma once
 #include <string>
 #include <vector>
@@ -16,6 +17,6 @@ struct Packing {
 };
 
 // Throws ArtError when a frame cannot fit the widest sheet allowed.
-Packing shelfPack(const std::vector<Frame>& sizes, int pad, int maxWidth, const std::string& where);
+Packing shelfPack(const std::vector<Frame>& sizes, int pad, int maxWidth, bool powerOfTwo, const std::string& where);
 
 }  // namespace art

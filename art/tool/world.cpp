@@ -177,7 +177,8 @@ Image hole(const Params&, const Context&) {
   return img;
 }
 
-Color zoneColor() { return hex("#b0185a", 0.42f); }
+// The same plain shade the match lays over the table outside the zone.
+Color zoneColor() { return hex("#000000", 0.45f); }
 
 // The darkened outside of the safe zone: a see-through circle of radius 2 units, so the mask's
 // scale of radius / 2 fits the zone exactly. zone_fill extends it past the frame.
@@ -189,11 +190,6 @@ Image zoneMask(const Params& p, const Context&) {
   float c = float(size) / 2;
   Shape outside = rect(0, 0, float(size), float(size)) - circle({c, c}, float(r));
   pen.fill(outside, zoneColor());
-  std::vector<Shape> hatch;
-  for (float d = -float(size); d < float(size) * 2; d += 24)
-    hatch.push_back(segment({d, 0}, {d + float(size), float(size)}, 5));
-  pen.fill(unite(hatch) & outside, hex("#ffffff", 0.10f));
-  pen.fill(circle({c, c}, float(r)).outline(6).moved(0, 0), hex("#ff4d8d", 0.9f));
   return img;
 }
 
@@ -282,7 +278,8 @@ Image intro(const Params& p, const Context& ctx) {
   return img;
 }
 
-// A dust puff where soldiers fight: it swells and thins over its frames.
+// A dust puff where soldiers fight: it swells and thins over its frames. Every frame keeps the
+// whole cloud, soft halo included, inside the picture, so no frame shows the picture's edge.
 Image smoke(const Params& p, const Context&) {
   int frame = p.integer("frame", 0), frames = p.integer("frames", 5);
   Image img(128, 128);
@@ -293,22 +290,25 @@ Image smoke(const Params& p, const Context&) {
   static const float ang[6] = {0, 60, 120, 180, 240, 300};
   std::vector<Shape> puffs;
   for (int i = 0; i < 6; ++i) {
-    float r = 18 + 26 * t, d = 14 + 26 * t;
+    // At its largest a puff reaches 30 + 26 px from the centre, the halo 6 px more: inside 64.
+    float r = 14 + 12 * t, d = 12 + 18 * t;
     float q = (ang[i] + 20 * t) * kPi / 180;
     puffs.push_back(circle({64 + std::cos(q) * d, 64 + std::sin(q) * d * 0.8f}, r * (0.8f + 0.1f * float(i % 3))));
   }
-  puffs.push_back(circle({64, 64}, 24 + 10 * t));
+  puffs.push_back(circle({64, 64}, 20 + 8 * t));
   Shape cloud = unite(puffs);
-  pen.fill(cloud.grown(3), hex("#8f8a80"));
-  pen.fill(cloud, hex("#f1ede4"));
-  pen.fill(cloud - cloud.moved(-6, -7), hex("#d3ccbe"));
+  // A soft, see-through rim instead of a hard outline.
+  pen.fill(cloud.grown(6), hex("#8f8a80", 0.18f));
+  pen.fill(cloud.grown(3), hex("#a9a397", 0.45f));
+  pen.fill(cloud, hex("#f1ede4", 0.92f));
+  pen.fill(cloud - cloud.moved(-6, -7), hex("#d3ccbe", 0.9f));
   if (frame <= 1) {
     pen.opacity = 1;
-    pen.rimmed(star({64, 64}, 30 - 8 * float(frame), 12, 8, 0), hex("#ffd54a"), 2);
+    pen.rimmed(star({64, 64}, 26 - 7 * float(frame), 11, 8, 0), hex("#ffd54a"), 2);
   }
   for (int i = 0; i < 3 && frame < frames - 1; ++i) {
     float q = (float(i) * 120 + 30 + 30 * t) * kPi / 180;
-    float d = 40 + 18 * t;
+    float d = 36 + 12 * t;
     pen.rimmed(star({64 + std::cos(q) * d, 64 + std::sin(q) * d}, 7, 3, 4, 0), hex("#fff3a8"), 1.5f);
   }
   return img;
