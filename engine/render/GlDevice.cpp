@@ -183,16 +183,19 @@ void GlDevice::bindTexture(const Texture& t) {
     }
     // A new name must get its parameters at once: the default minifying filter wants mipmaps and
     // would leave the texture incomplete (drawn black).
-    if (fresh || slot.filter != t.filterMode() || slot.wrap != t.wrapMode()) {
+    bool mip = t.usesMipmaps();
+    if (mip && (fresh || !slot.mipmapped)) glGenerateMipmap(GL_TEXTURE_2D);  // every upload needs its own
+    if (fresh || slot.filter != t.filterMode() || slot.wrap != t.wrapMode() || slot.mipmapped != mip) {
         GLint f = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         bool repeat = t.wrapMode() == WrapMode::Repeat && isPowerOfTwo(t.width()) && isPowerOfTwo(t.height());
         GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
         slot.filter = t.filterMode();
         slot.wrap = t.wrapMode();
+        slot.mipmapped = mip;
     }
 }
 

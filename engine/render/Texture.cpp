@@ -56,6 +56,11 @@ TexturePtr Texture::solid(int width, int height, Color color) {
     return create(std::move(img), true);
 }
 
+bool Texture::usesMipmaps() const {
+    auto pot = [](int v) { return v > 0 && (v & (v - 1)) == 0; };
+    return mipmaps_ && filter_ == FilterMode::Bilinear && pot(image_.width) && pot(image_.height);
+}
+
 Color Texture::getPixel(int x, int y) const {
     if (!readable_) {
         logError("Texture: \"" + name_ + "\" is not readable");

@@ -70,6 +70,13 @@ public:
     void setFilterMode(FilterMode f) { filter_ = f; }
     WrapMode wrapMode() const { return wrap_; }
     void setWrapMode(WrapMode w) { wrap_ = w; }
+    // Bilinear textures drawn smaller than their pixels alias; with mipmaps on (the default) the GPU
+    // copy gets them, where GL ES 2.0 allows: both sides powers of two. Other sizes draw plain
+    // bilinear.
+    bool mipmaps() const { return mipmaps_; }
+    void setMipmaps(bool on) { mipmaps_ = on; }
+    // Whether the GPU copy is mipmapped: on, bilinear, and both sides powers of two.
+    bool usesMipmaps() const;
 
     // Rises with every setPixels(); the GPU copy is stale while it differs from the uploaded one.
     uint64_t revision() const { return revision_; }
@@ -81,6 +88,7 @@ public:
         uint64_t revision = 0;
         FilterMode filter = FilterMode::Bilinear;
         WrapMode wrap = WrapMode::Clamp;
+        bool mipmapped = false;
     };
     GpuSlot& gpuSlot() const { return gpu_; }
     const Image& pixelsForUpload() const { return image_; }
@@ -91,6 +99,7 @@ private:
     bool readable_ = true;
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Clamp;
+    bool mipmaps_ = true;
     uint64_t revision_ = 1;
     mutable GpuSlot gpu_;
 };

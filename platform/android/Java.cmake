@@ -5,8 +5,8 @@
 #   SUITSTORM_JNI_INCLUDE_DIRS where jni.h and jni_md.h are
 #   SUITSTORM_LIBJVM           the libjvm.so to open when $JAVA_HOME says nothing
 #   SUITSTORM_ANDROID_CLASSPATH the two jars, ':'-separated
-include_guard(GLOBAL)
-set(SUITSTORM_JNI_FOUND OFF)
+set(SUITSTORM_JNI_FOUND OFF CACHE INTERNAL "")
+set(SUITSTORM_ANDROID_CLASSPATH "" CACHE INTERNAL "")
 find_package(Java 17 COMPONENTS Development QUIET)
 if(Java_JAVAC_EXECUTABLE AND Java_JAR_EXECUTABLE)
   get_filename_component(javac_real ${Java_JAVAC_EXECUTABLE} REALPATH)
@@ -16,8 +16,8 @@ if(Java_JAVAC_EXECUTABLE AND Java_JAR_EXECUTABLE)
   find_path(SUITSTORM_JNI_MD_H jni_md.h HINTS ${jdk_home}/include/linux NO_DEFAULT_PATH)
   find_file(SUITSTORM_LIBJVM libjvm.so HINTS ${jdk_home}/lib/server NO_DEFAULT_PATH)
   if(SUITSTORM_JNI_H AND SUITSTORM_JNI_MD_H AND SUITSTORM_LIBJVM)
-    set(SUITSTORM_JNI_FOUND ON)
-    set(SUITSTORM_JNI_INCLUDE_DIRS ${SUITSTORM_JNI_H} ${SUITSTORM_JNI_MD_H})
+    set(SUITSTORM_JNI_FOUND ON CACHE INTERNAL "")
+    set(SUITSTORM_JNI_INCLUDE_DIRS ${SUITSTORM_JNI_H} ${SUITSTORM_JNI_MD_H} CACHE INTERNAL "")
   endif()
 endif()
 if(NOT SUITSTORM_JNI_FOUND)
@@ -45,4 +45,4 @@ add_custom_command(OUTPUT ${glue_jar}
   COMMENT "Compiling the game's Android Java glue"
   VERBATIM)
 add_custom_target(suitstorm_android_jars DEPENDS ${double_jar} ${glue_jar})
-set(SUITSTORM_ANDROID_CLASSPATH "${glue_jar}:${double_jar}")
+set(SUITSTORM_ANDROID_CLASSPATH "${glue_jar}:${double_jar}" CACHE INTERNAL "")
