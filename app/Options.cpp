@@ -35,7 +35,10 @@ const char* UsageText() {
            "  --ai-count N        number of computer heroes in a match (0 to 3)\n"
            "  --no-zone           play without the shrinking zone\n"
            "  --overview          the camera shows the whole table (for watching bots and screenshots)\n"
-           "  --verbose           log debug lines too\n";
+           "  --verbose           log debug lines too\n"
+           "  --platform-services KIND  platform (default), desktop, android or ios: the services layer\n"
+           "                      to use; android and ios run against stand-ins of the phone's side\n"
+           "                      (default: $SUITSTORM_PLATFORM_SERVICES)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -80,6 +83,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.overview = true;
         } else if (a == "--verbose") {
             o.verbose = true;
+        } else if (a == "--platform-services") {
+            auto v = value("platform, desktop, android or ios");
+            if (!v) return std::nullopt;
+            if (*v != "platform" && *v != "desktop" && *v != "android" && *v != "ios") {
+                error = "--platform-services needs platform, desktop, android or ios, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.services = *v;
         } else if (a == "--frames") {
             auto v = value("a number of frames");
             if (!v) return std::nullopt;

@@ -26,6 +26,7 @@ struct Options {
     bool noZone = false;
     bool overview = false;
     bool verbose = false;
+    std::string services;  // --platform-services: "" = $SUITSTORM_PLATFORM_SERVICES, else the platform's
 };
 
 // Parses argv; on a bad argument returns nothing and sets `error` to a line naming it.

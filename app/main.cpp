@@ -23,6 +23,7 @@
 #endif
 #include "foundation/GameUtil.h"
 #include "foundation/GameWorld.h"
+#include "platform/SDKImplFactory.h"
 #include "scenes/Scenes.h"
 #include "match/GameSceneMgr.h"
 #include "match/MatchReport.h"
@@ -90,6 +91,19 @@ int main(int argc, char** argv) {
     }
     engine::SettingsStore settings(paths.writableDataDir() + "/settings.txt");
     GameWorld::setSettings(&settings);
+    // Which services layer the facade will make: the desktop one, or a phone's for demonstration.
+    std::string services = opts.services;
+    if (services.empty())
+        if (const char* env = std::getenv("SUITSTORM_PLATFORM_SERVICES")) services = env;
+    auto choice = Supports::ParseServicesChoice(services);
+    if (!choice) {
+        std::fprintf(stderr, "suitstorm: SUITSTORM_PLATFORM_SERVICES needs platform, desktop, android or ios, not \"%s\"\n",
+                     services.c_str());
+        GameWorld::set(nullptr);
+        GameWorld::setSettings(nullptr);
+        return 2;
+    }
+    Supports::ChooseServices(*choice);
     RegisterScenes(world);
     // A match cannot be played with invisible crowds or table: refuse at once, naming what is missing.
     std::vector<std::string> missing = MissingMatchAssets();
