@@ -1,6 +1,8 @@
 // The launch routine.
 #include "screens/LaunchUICtr.h"
 
+#include <cstdio>
+
 #include "assets/ResManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -38,8 +40,10 @@ engine::Routine LaunchUICtr::Launch() {
         const double until = world().time() + configTimeout;
         co_await engine::WaitUntil{[this, until] { return GameUtil::Instance().IsLoaded() || world().time() >= until; }};
         if (!GameUtil::Instance().IsLoaded()) {
-            engine::logWarning("LaunchUICtr: the configuration is still loading after " +
-                               std::to_string(static_cast<int>(configTimeout)) + " s; reading it now");
+            char waited[32];
+            std::snprintf(waited, sizeof waited, "%.1f", static_cast<double>(configTimeout));
+            engine::logWarning(std::string("LaunchUICtr: the configuration is still loading after ") + waited +
+                               " s; reading it now");
             LoadConfigurationNow();
         }
     }
