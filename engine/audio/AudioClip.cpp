@@ -20,6 +20,10 @@ namespace {
 // Longest clip we accept: an hour of stereo at 48 kHz. A header that claims more is corrupt or
 // hostile, and the decoded sound would not fit in memory anyway.
 constexpr uint64_t kMaxSampleCount = 3600ull * 48000ull * 2ull;
+// The Vorbis decoder's memory (see decodeOgg): a start that holds the set-up of ordinary streams,
+// and a bound far above what any real stream's codebooks need.
+constexpr size_t kVorbisArenaStart = 256 * 1024;
+constexpr size_t kVorbisArenaMax = 16 * 1024 * 1024;
 
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t readU32(const uint8_t* p) {
@@ -72,6 +76,51 @@ bool oggStreamIsWhole(const uint8_t* data, size_t size) {
         pos += pageSize;
     }
     return lastWasEnd;
+}
+
+// The first `count` packets of an Ogg stream already found whole, put together from the segments
+// of its pages (a lacing value below 255 ends a packet).
+std::vector<std::vector<uint8_t>> firstOggPackets(const uint8_t* data, size_t size, size_t count) {
+    std::vector<std::vector<uint8_t>> packets;
+    std::vector<uint8_t> current;
+    for (size_t pos = 0; pos + 27 <= size && packets.size() < count;) {
+        const size_t segments = data[pos + 26];
+        size_t at = pos + 27 + segments;  // the page's first body byte
+        for (size_t i = 0; i < segments; ++i) {
+            const size_t len = data[pos + 27 + i];
+            if (packets.size() < count) current.insert(current.end(), data + at, data + at + len);
+            at += len;
+            if (len < 255 && packets.size() < count) {
+                packets.push_back(std::move(current));
+                current.clear();
+            }
+        }
+        pos = at;
+    }
+    return packets;
+}
+
+// Whether a Vorbis comment header holds what its lengths claim. stb_vorbis trusts them: a length
+// near 2^32, or more comments than the packet has bytes, makes it write out of bounds.
+bool vorbisCommentsFit(const std::vector<uint8_t>& p) {
+    size_t pos = 7;
+    if (p.size() < pos || p[0] != 3 || std::memcmp(p.data() + 1, "vorbis", 6) != 0) return false;
+    auto take = [&](uint32_t& v) {
+        if (p.size() - pos < 4) return false;
+        v = readU32(p.data() + pos);
+        pos += 4;
+        return true;
+    };
+    uint32_t vendor = 0, comments = 0;
+    if (!take(vendor) || vendor > p.size() - pos) return false;
+    pos += vendor;
+    if (!take(comments) || comments > (p.size() - pos) / 4) return false;
+    for (uint32_t i = 0; i < comments; ++i) {
+        uint32_t len = 0;
+        if (!take(len) || len > p.size() - pos) return false;
+        pos += len;
+    }
+    return true;
 }
 
 }  // namespace
@@ -175,8 +224,21 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size
     if (size > static_cast<size_t>(INT_MAX)) return fail(error, name, "too large");
     if (!oggStreamIsWhole(data, size))
         return fail(error, name, "truncated or damaged (the Ogg pages do not end where the file does)");
+    if (auto headers = firstOggPackets(data, size, 2); headers.size() < 2 || !vorbisCommentsFit(headers[1]))
+        return fail(error, name, "damaged Vorbis comment header");
+    // stb_vorbis takes all of its memory from an arena of ours instead of the heap and the stack:
+    // left to itself it leaks what a stream that fails half-way through its set-up made it allocate,
+    // and it sizes heap and stack blocks from numbers in the stream. The arena grows only while the
+    // set-up asks for more, up to a bound no real clip comes near; it outlives the decoder below.
+    std::vector<char> arena(kVorbisArenaStart);
     int vorbisError = 0;
-    stb_vorbis* v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, nullptr);
+    stb_vorbis* v = nullptr;
+    for (;;) {
+        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, &alloc);
+        if (v || vorbisError != VORBIS_outofmem || arena.size() >= kVorbisArenaMax) break;
+        arena.assign(arena.size() * 4, 0);
+    }
     if (!v) return fail(error, name, "not a readable OGG Vorbis stream (stb_vorbis error " + std::to_string(vorbisError) + ")");
     stb_vorbis_info info = stb_vorbis_get_info(v);
     int channels = info.channels;

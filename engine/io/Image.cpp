@@ -10,6 +10,10 @@
 
 namespace engine {
 
+namespace {
+constexpr int kMaxImageSide = 8192;
+}  // namespace
+
 Image Image::decode(const uint8_t* data, size_t size, std::string* error) {
     Image img;
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) {
@@ -17,6 +21,15 @@ Image Image::decode(const uint8_t* data, size_t size, std::string* error) {
         return img;
     }
     int w = 0, h = 0, n = 0;
+    // The header's size is checked before anything is decoded: a file of a few bytes can claim a
+    // picture of gigabytes, and no texture of the game comes near this bound.
+    if (stbi_info_from_memory(data, static_cast<int>(size), &w, &h, &n) &&
+        (w > kMaxImageSide || h > kMaxImageSide)) {
+        if (error)
+            *error = "image of " + std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than " +
+                     std::to_string(kMaxImageSide) + " on a side";
+        return img;
+    }
     unsigned char* px = stbi_load_from_memory(data, static_cast<int>(size), &w, &h, &n, 4);
     if (!px) {
         if (error) *error = std::string("cannot decode image: ") + (stbi_failure_reason() ? stbi_failure_reason() : "unknown");
