@@ -12,6 +12,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/UiSystem.h"
 #include "match/GameSceneMgr.h"
 #include "screens/AlertPopCtr.h"
 #include "screens/GameResultPopCtr.h"
@@ -64,8 +65,8 @@ void Autoplay::lookAtHome() {
     if (!tapping_ || cooldown_ > 0 || (matches_ > 0 && arrivals_ >= matches_)) return;
     // A new-skin popup lies over the screen until it is closed.
     for (NewSkinPopCtr* pop : world_.findObjectsOfType<NewSkinPopCtr>()) {
-        if (!Shown(&pop->object()) || Shown(pop->block.get())) continue;
-        tap(buttonUnder(pop->transform()), "OK on the new-skin popup");
+        if (!Shown(&pop->object())) continue;
+        if (!Shown(pop->block.get())) tap(buttonUnder(pop->transform()), "OK on the new-skin popup");
         return;
     }
     engine::UiImage* play = home->btnPlay.get();
@@ -113,24 +114,31 @@ void Autoplay::lookAtResult() {
 }
 
 engine::Graphic* Autoplay::buttonUnder(engine::Transform& root) const {
-    std::vector<engine::Button*> buttons;
-    root.object().getComponentsInChildren(buttons);
-    for (engine::Button* b : buttons) {
-        if (!b->isActiveAndEnabled() || !b->isInteractable()) continue;
-        engine::Graphic* g = b->targetGraphic();
-        if (g && g->raycastTarget() && g->isActiveAndEnabled()) return g;
+    // Whatever takes clicks counts as a button: the toolkit's own and the touch-feedback ones.
+    std::vector<engine::Graphic*> graphics;
+    root.object().getComponentsInChildren(graphics);
+    for (engine::Graphic* g : graphics) {
+        if (!g->isActiveAndEnabled() || !g->raycastTarget()) continue;
+        for (const auto& c : g->object().components()) {
+            if (!c->isActiveAndEnabled() || !dynamic_cast<engine::PointerClickHandler*>(c.get())) continue;
+            auto* sel = dynamic_cast<engine::Selectable*>(c.get());
+            if (!sel || sel->isInteractable()) return g;
+        }
     }
     return nullptr;
 }
 
 bool Autoplay::tap(engine::Graphic* target, const std::string& what) {
     if (!target || !Shown(&target->object())) return false;
+    world_.service<engine::UiSystem>().layout();  // places read as the screen will be hit tested
     engine::Rect r = target->rectTransform().worldRect();
     engine::Vec2 at{r.x + r.width * 0.5f, r.y + r.height * 0.5f};
     auto& input = world_.service<engine::Input>();
     input.feedPointerDown(at);
     input.feedPointerUp(at);
     cooldown_ = kTapGap;
-    engine::logDebug("autoplay: tap " + what + " at " + At(at));
+    engine::EventSystem* events = engine::EventSystem::current(world_);
+    engine::Object* top = events ? events->topmostAt(at) : nullptr;
+    engine::logDebug("autoplay: tap " + what + " at " + At(at) + " (" + (top ? top->name() : std::string("nothing")) + ")");
     return true;
 }
