@@ -52,8 +52,9 @@ fi
 if [ "$mode" = play ]; then
   args=("$@")
   if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ] && [[ " ${args[*]} " != *" --headless "* ]]; then
-    echo "setup: no display here; playing headless with the bot (add --screenshot FILE to see the end)" >&2
-    args=(--headless --bot "${args[@]}")
+    echo "setup: no display here; playing three matches headless, the bot at the wheel and autoplay on the" >&2
+    echo "       screens; one line per match follows (add --screenshot FILE to see the last frame drawn)" >&2
+    args=(--headless --autoplay --matches 3 "${args[@]}")
   fi
   exec "$here/build/suitstorm" "${args[@]}"
 fi
