@@ -12,12 +12,32 @@ namespace engine {
 
 namespace {
 constexpr int kMaxImageSide = 8192;
+
+// Whether every chunk of a PNG lies inside the data. stb trusts a chunk's stated length and
+// reserves memory for it before reading it, so a file of a few dozen bytes could make it ask for
+// gigabytes; other formats go to stb as they are.
+bool pngChunksFit(const uint8_t* data, size_t size) {
+    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
+    for (size_t pos = 8; size - pos >= 12;) {
+        const size_t length = (size_t{data[pos]} << 24) | (size_t{data[pos + 1]} << 16) | (size_t{data[pos + 2]} << 8) |
+                              size_t{data[pos + 3]};
+        if (length > size - pos - 12) return false;
+        if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
+        pos += 12 + length;
+    }
+    return true;  // cut short: stb says so itself
+}
 }  // namespace
 
 Image Image::decode(const uint8_t* data, size_t size, std::string* error) {
     Image img;
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) {
         if (error) *error = "no image data";
+        return img;
+    }
+    if (!pngChunksFit(data, size)) {
+        if (error) *error = "damaged PNG: a chunk runs past the end of the file";
         return img;
     }
     int w = 0, h = 0, n = 0;
