@@ -2,7 +2,8 @@
 # Installs what the project needs on Debian 12 and builds it.
 #   tools/setup.sh               install packages, configure and build (optimised) into build/
 #   tools/setup.sh --play [ARGS] the same, then play: in a window, or headless where there is no display
-#   tools/setup.sh --test        install, build the test build (sanitizers) into build-test/, run every test
+#   tools/setup.sh --test        install, build the test build (sanitizers) into build-test/, run every test,
+#                                then a short pass of every fuzz harness (build-fuzz/)
 #   tools/setup.sh --deps        only install the packages
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -44,6 +45,11 @@ if [ "$mode" = test ]; then
   else
     ctest --preset test -j "$jobs"
   fi
+  # The short fuzz pass: every harness replays its corpus (the regression inputs included) and
+  # fuzzes a few seconds more, in the clang build of its own (build-fuzz/).
+  cmake --preset fuzz >/dev/null
+  cmake --build --preset fuzz -j "$jobs"
+  FUZZ_JOBS=$jobs tools/fuzz.sh 3
 else
   cmake --preset release >/dev/null
   cmake --build --preset release -j "$jobs" --target suitstorm
