@@ -21,6 +21,8 @@ void Hero::start() {
     if (flag) {
         flag->object().setActive(false);
         engine::Transform* ft = &flag->transform();
+        _flagX = ft->localPosition().x;
+        KeepFlagUnmirrored();
         float y = ft->localPosition().y;
         world()
             .tweens()
@@ -33,6 +35,14 @@ void Hero::start() {
             .ease(engine::Ease::Linear)
             .loops(-1, engine::LoopType::Yoyo);
     }
+}
+
+void Hero::KeepFlagUnmirrored() {
+    if (!flag) return;
+    engine::Transform& ft = flag->transform();
+    engine::Vec3 p = ft.localPosition();
+    ft.setLocalPosition({_flagX * _scale.x, p.y, p.z});
+    ft.setLocalScale({_scale.x, 1, 1});
 }
 
 void Hero::PlayState(const char* state) {
@@ -53,6 +63,7 @@ void Hero::_Update() {
 
     _scale.x = _dir.x < 0 ? -1.f : 1.f;
     trans->setLocalScale(_scale);
+    KeepFlagUnmirrored();
 
     engine::Vec3 p = trans->position();
     float circle = GameSceneMgr::Circle;

@@ -38,6 +38,7 @@ public:
     engine::Vec3 _vel{};
     bool _isMouseDown = false;
     bool _pressOnUI = false;  // the current press began over the interface
+    float _flagX = 0;         // the flag's offset beside the hero, in world units, as authored
 
     const std::string& SoldierNO() const { return _soliderNo; }
     int SoldierCount() const { return static_cast<int>(_soldiers.size()); }
@@ -57,6 +58,9 @@ public:
 
     // Computer steering: moves by _aiMoveDir x moveSpeed x frame time and keeps the heading fresh.
     void MoveAutoAI();
+    // The automatic speed: moveSpeed, times the easy level's factor there (which also shortens
+    // the chase range and the look-ahead for holes, both measured in it).
+    float AutoSpeed() const;
 
     void CreateByCirlce(float radius, float r, float num, float per);
     void MoveByMouse();
@@ -75,4 +79,7 @@ private:
     void AvoidHole();
     Soldier* MakeSoldierAt(float x, float y);
     void PlayState(const char* state);
+    // Undoes the mirroring for the flag: its digit never reads reversed, and it stays where it was
+    // authored above the hero whichever way the hero faces.
+    void KeepFlagUnmirrored();
 };

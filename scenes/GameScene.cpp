@@ -12,6 +12,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
 #include "foundation/PoolManager.h"
@@ -22,6 +23,7 @@
 #include "match/PlayerBot.h"
 #include "scenes/GameSceneUI.h"
 #include "scenes/SheetLoader.h"
+#include "scenes/ScreenIntro.h"
 #include "screens/GameUICtr.h"
 
 namespace {
@@ -31,6 +33,8 @@ using engine::Vec3;
 using engine::World;
 
 // Half the view's height in world units: a portrait phone sees about 10 x 18 units of the table.
+// How much nearer than its feet a hero's picture is drawn: a hundredth of a unit of height.
+constexpr float kLeaderDepthBias = 0.0001f;
 constexpr float kViewHalfHeight = 9.f;
 // Where crowds start and the holes may open (world units; the map spans -18.3 .. 18.3). The player
 // starts at the bottom, the others spread over the table; no hole lies under a starting crowd.
@@ -86,8 +90,11 @@ void RegisterGameTemplates(World& world) {
             o->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
 
             Object* skinObj = w.createObject("skin", &o->transform());
-            skinObj->transform().setLocalPosition({0, 0.35f, 0});
-            addSprite(skinObj, SheetSprite(heroes, prefix + "stand_0"), "Character", 1);
+            // Heroes and soldiers share one sorting order, so depth alone (0.01 x y) says who stands
+            // in front; the skin sits a hair nearer than its feet, so at the same depth the leader
+            // is drawn over a soldier, never under one.
+            skinObj->transform().setLocalPosition({0, 0.35f, -kLeaderDepthBias});
+            addSprite(skinObj, SheetSprite(heroes, prefix + "stand_0"), "Character", 0);
             auto* anim = skinObj->addComponent<engine::Animator>();
             anim->addState("stand", frames(heroes, prefix + "stand_", 2), 4, true);
             anim->addState("run", frames(heroes, prefix + "run_", 4), 12, true);
@@ -143,12 +150,13 @@ void RegisterGameTemplates(World& world) {
         return o;
     });
     world.registerTemplate("Game/StartAnim", [](World& w) {
+    // The intro is part of the display: the swords and the "FIGHT!" burst play centred on the
+    // screen, wherever the copy stands and whatever the camera follows.
         auto game = LoadSheet("Game/game");
         Object* o = w.createObject("StartAnim");
-        addSprite(o, SheetSprite(game, "intro_0"), "Effect", 10);
-        auto* anim = o->addComponent<engine::Animator>();
-        anim->addState("intro", frames(game, "intro_", 6), 8, false);
-        anim->play("intro");
+        auto* intro = o->addComponent<ScreenIntro>();
+        intro->frames = frames(game, "intro_", 6);
+        intro->fps = 8;
         return o;
     });
 }
@@ -226,23 +234,14 @@ void BuildGameScene(World& w, engine::Scene&) {
     borderCircle->n = 72;
     border->setActive(false);
     Object* mask = w.createObject("ZoneMask");
-    addSprite(mask, SheetSprite(game, "zone_mask"), "Effect", 4);
-    {
-        // zone_fill (0.16 u) stretched around the mask's 4.48 u frame, far enough that the smallest
-        // zone still darkens the whole view.
-        const float in = 2.24f - 0.01f, out = 24.f, px = 0.16f;
-        struct Piece { float x, y, w, h; };
-        const Piece pieces[] = {{0, (in + out) / 2, 2 * out, out - in},
-                                {0, -(in + out) / 2, 2 * out, out - in},
-                                {-(in + out) / 2, 0, out - in, 2 * in},
-                                {(in + out) / 2, 0, out - in, 2 * in}};
-        for (const Piece& piece : pieces) {
-            Object* fill = w.createObject("fill", &mask->transform());
-            fill->transform().setLocalPosition({piece.x, piece.y, 0});
-            fill->transform().setLocalScale({piece.w / px, piece.h / px, 1});
-            addSprite(fill, SheetSprite(game, "zone_fill"), "Effect", 4);
-        }
-    }
+    // The mask is one quad over the table with the hole material: an even shade outside the zone,
+    // the table untouched inside, under the border line. The zone lays the quad as it scales.
+    mask->addComponent<engine::MeshFilter>()->sharedMesh = std::make_shared<engine::Mesh>();
+    auto* shade = mask->addComponent<engine::MeshRenderer>();
+    shade->sharedMaterial = engine::Material::create(engine::Material::kCircleHole);
+    shade->sharedMaterial->setColor({0, 0, 0, 0.45f});
+    shade->setSortingLayerName("Effect");
+    shade->setSortingOrder(4);
     mask->setActive(false);
 
     BuildGameUI(w);
