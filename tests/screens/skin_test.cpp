@@ -1,0 +1,119 @@
+// The skin popups: which hero skins are locked (the first never; initMedal as the default medal
+// count), a locked pick greying the confirm button, what confirming stores, and the new-skin
+// popup's picture.
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "foundation/GameTypes.h"
+#include "loading_screens_fixture.h"
+#include "screens/NewSkinPopCtr.h"
+#include "screens/SkinPopCtr.h"
+#include "screens/UiKit.h"
+
+namespace {
+
+struct SkinTest : ScreensWorld {
+    engine::Canvas* canvas = nullptr;
+    void configure(const std::string& json) {
+        make();
+        GameUtil::Instance().ApplyConfiguration(json, std::vector<uint8_t>{'A', '\n'});
+        canvas = uikit::ScreenCanvas(*world, "Canvas", 0);
+    }
+    template <class T>
+    T* open(const char* path) {
+        engine::Object* o = world->instantiate(path, &canvas->transform());
+        frames(45);  // opened
+        return o ? o->getComponent<T>() : nullptr;
+    }
+    static bool Locked(SkinPopCtr& pop, int i) {
+        engine::Transform& item = pop.heros[i].get()->transform();
+        return item.child(2)->object().activeSelf();
+    }
+};
+
+const char* kTable = R"({"initMedal": 50, "heroSkins": [
+    {"unlockMedal": 500, "heroNO": "1"}, {"unlockMedal": 40, "heroNO": "2"}, {"unlockMedal": 100, "heroNO": "3"}]})";
+
+}  // namespace
+
+TEST_F(SkinTest, LockedAndAvailableHeroes) {
+    struct Case {
+        std::optional<int> stored;  // none: nothing stored, initMedal (50) counts
+        bool locked[3];
+    } cases[] = {
+        {std::nullopt, {false, false, true}},
+        {0, {false, true, true}},
+        {40, {false, false, true}},   // exactly the threshold
+        {100, {false, false, false}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? std::to_string(*c.stored) : "none");
+        settings = engine::SettingsStore();
+        if (c.stored) settings.setInt(GameConsts::KEY_MEDAL, *c.stored);
+        configure(kTable);
+        SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+        ASSERT_TRUE(pop);
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(Locked(*pop, i), c.locked[i]);
+            engine::Transform& item = pop->heros[i].get()->transform();
+            EXPECT_EQ(item.child(1)->object().getComponent<engine::Button>()->interactable(), !c.locked[i]);
+            std::string picture = item.child(0)->object().getComponent<engine::UiImage>()->sprite()->name();
+            EXPECT_EQ(picture, "skinhero" + std::to_string(i + 1) + (c.locked[i] ? "L" : ""));
+            if (c.locked[i]) {
+                EXPECT_EQ(item.child(3)->object().getComponentInChildren<engine::Text>()->text(), i == 1 ? "40" : "100");
+            }
+        }
+        world.reset();
+    }
+}
+
+TEST_F(SkinTest, ALockedPickGreysTheConfirmButtonUntilAnAvailableOneIsPicked) {
+    settings.setInt(GameConsts::KEY_MEDAL, 40);
+    configure(kTable);
+    SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+    engine::UiImage* ok = pop->btnOK.get();
+    pop->OnClickPlatform(2);  // 100 medals: locked
+    EXPECT_FALSE(ok->raycastTarget());
+    EXPECT_EQ(ok->color(), (engine::Color{0.5f, 0.5f, 0.5f, 0.65f}));
+    EXPECT_EQ(pop->selectedHero(), "1");
+    pop->OnSelectTab(1);  // the soldier page changes nothing of that
+    pop->OnClickPlatform(3);
+    EXPECT_FALSE(ok->raycastTarget());
+    pop->OnSelectTab(0);
+    pop->OnClickPlatform(1);
+    EXPECT_TRUE(ok->raycastTarget());
+    EXPECT_EQ(ok->color(), engine::Color::white());
+    pop->OnClickOK();
+    EXPECT_EQ(settings.getString(GameConsts::KEY_HERO_SKIN_NO), "2");
+    EXPECT_EQ(settings.getString(GameConsts::KEY_SOLDIER_SKIN_NO), "4");
+    seconds(0.6f);
+    EXPECT_FALSE(pop->object().activeSelf()) << "hidden once closed";
+}
+
+TEST_F(SkinTest, PickingTheCurrentChoiceDoesNothingAndConfirmingKeepsTheStoredSkins) {
+    settings.setString(GameConsts::KEY_HERO_SKIN_NO, "2");
+    settings.setString(GameConsts::KEY_SOLDIER_SKIN_NO, "3");
+    settings.setInt(GameConsts::KEY_MEDAL, 40);
+    configure(kTable);
+    SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+    int clicks = effects["Audio/button_common"];
+    pop->OnClickPlatform(1);
+    EXPECT_EQ(effects["Audio/button_common"], clicks) << "not even the click sound";
+    pop->OnClickOK();
+    EXPECT_EQ(settings.getString(GameConsts::KEY_HERO_SKIN_NO), "2");
+    EXPECT_EQ(settings.getString(GameConsts::KEY_SOLDIER_SKIN_NO), "3");
+}
+
+TEST_F(SkinTest, TheNewSkinPopupShowsTheLatestAvailableSkin) {
+    settings.setInt(GameConsts::KEY_MEDAL, 320);
+    configure(R"({"heroSkins": [{"unlockMedal": 0, "heroNO": "1"}, {"unlockMedal": 100, "heroNO": "2"},
+                                {"unlockMedal": 300, "heroNO": "3"}, {"unlockMedal": 500, "heroNO": "4"}]})");
+    NewSkinPopCtr* pop = open<NewSkinPopCtr>("UI/NewSkinUnlockPop");
+    ASSERT_TRUE(pop);
+    EXPECT_EQ(pop->heroImg.get()->sprite()->name(), "juese03");
+    EXPECT_EQ(effects["Audio/popup"], 0) << "the home screen plays the unlock sound instead";
+    pop->OnClickOK();
+    seconds(0.6f);
+    EXPECT_FALSE(pop->object().activeSelf());
+}
