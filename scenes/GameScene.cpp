@@ -22,8 +22,8 @@
 #include "match/LIneRenderCircle.h"
 #include "match/PlayerBot.h"
 #include "scenes/GameSceneUI.h"
-#include "scenes/SheetLoader.h"
 #include "scenes/ScreenIntro.h"
+#include "scenes/SheetLoader.h"
 #include "screens/GameUICtr.h"
 
 namespace {
@@ -32,9 +32,9 @@ using engine::Object;
 using engine::Vec3;
 using engine::World;
 
-// Half the view's height in world units: a portrait phone sees about 10 x 18 units of the table.
 // How much nearer than its feet a hero's picture is drawn: a hundredth of a unit of height.
 constexpr float kLeaderDepthBias = 0.0001f;
+// Half the view's height in world units: a portrait phone sees about 10 x 18 units of the table.
 constexpr float kViewHalfHeight = 9.f;
 // Where crowds start and the holes may open (world units; the map spans -18.3 .. 18.3). The player
 // starts at the bottom, the others spread over the table; no hole lies under a starting crowd.
@@ -89,10 +89,10 @@ void RegisterGameTemplates(World& world) {
             o->addComponent<engine::Rigidbody2D>();
             o->addComponent<engine::CircleCollider2D>()->setRadius(0.5f);
 
-            Object* skinObj = w.createObject("skin", &o->transform());
             // Heroes and soldiers share one sorting order, so depth alone (0.01 x y) says who stands
             // in front; the skin sits a hair nearer than its feet, so at the same depth the leader
             // is drawn over a soldier, never under one.
+            Object* skinObj = w.createObject("skin", &o->transform());
             skinObj->transform().setLocalPosition({0, 0.35f, -kLeaderDepthBias});
             addSprite(skinObj, SheetSprite(heroes, prefix + "stand_0"), "Character", 0);
             auto* anim = skinObj->addComponent<engine::Animator>();
@@ -149,9 +149,9 @@ void RegisterGameTemplates(World& world) {
         addSprite(face, SheetSprite(game, "3"), "Ground", 1);
         return o;
     });
-    world.registerTemplate("Game/StartAnim", [](World& w) {
     // The intro is part of the display: the swords and the "FIGHT!" burst play centred on the
     // screen, wherever the copy stands and whatever the camera follows.
+    world.registerTemplate("Game/StartAnim", [](World& w) {
         auto game = LoadSheet("Game/game");
         Object* o = w.createObject("StartAnim");
         auto* intro = o->addComponent<ScreenIntro>();
@@ -233,9 +233,9 @@ void BuildGameScene(World& w, engine::Scene&) {
     auto* borderCircle = border->addComponent<LIneRenderCircle>();
     borderCircle->n = 72;
     border->setActive(false);
-    Object* mask = w.createObject("ZoneMask");
     // The mask is one quad over the table with the hole material: an even shade outside the zone,
     // the table untouched inside, under the border line. The zone lays the quad as it scales.
+    Object* mask = w.createObject("ZoneMask");
     mask->addComponent<engine::MeshFilter>()->sharedMesh = std::make_shared<engine::Mesh>();
     auto* shade = mask->addComponent<engine::MeshRenderer>();
     shade->sharedMaterial = engine::Material::create(engine::Material::kCircleHole);
