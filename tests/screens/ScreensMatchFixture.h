@@ -13,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "match/MatchFixture.h"
 #include "platform/recording_sdk_impl.h"
+#include "scenes/ScreenScenes.h"
 #include "screens/GameResultItems.h"
 #include "screens/GameResultPopCtr.h"
 
@@ -32,6 +33,7 @@ struct ScreensMatch : MatchFixture {
     // Starts the match and plays until play has begun.
     void play(GameSceneOptions options = MatchOf(3), uint64_t seed = 1) {
         start(options, seed);
+        RegisterScreenTemplates(*world);  // the alert and the overlay, as the program has them
         untilPlay();
         if (HasFatalFailure()) return;
         frames(30);  // the rows and bars have slid in
@@ -63,7 +65,7 @@ struct ScreensMatch : MatchFixture {
     void untilWaiting() {
         for (int i = 0; i < 400 && !(popup() && popup()->phase() == GameResultPopCtr::Phase::Waiting); ++i) frames(1);
         ASSERT_TRUE(popup() && popup()->phase() == GameResultPopCtr::Phase::Waiting);
-        frames(20);  // the last fades finish
+        frames(30);  // the last reveals finish
     }
     std::vector<GameResultLeaderItem*> resultRows() const { return world->findObjectsOfType<GameResultLeaderItem>(); }
     static std::string SpriteName(const engine::UiImage* img) {
