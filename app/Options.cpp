@@ -26,7 +26,9 @@ const char* UsageText() {
            "  --audio-out FILE    headless: render the whole mix, in simulated time, into a WAV file\n"
            "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene\n"
            "  --screenshot FILE   draw offscreen and write the last frame as a PNG\n"
-           "  --bot               a built-in bot steers the player's hero\n"
+           "  --bot               a built-in bot steers the player's hero (it sees the whole table)\n"
+           "  --bot fair          a bot that knows only what the player's screen shows\n"
+           "  --difficulty LEVEL  easy, normal or hard, for this run (default: the stored setting)\n"
            "  --report json       print one JSON line per match (with the medals stored on continuing)\n"
            "  --autoplay          play the screens too (implies --bot): tap play at home, continue on\n"
            "                      the result, and once try the double reward and close its alert\n"
@@ -58,6 +60,23 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.headless = true;
         } else if (a == "--bot") {
             o.bot = true;
+            // An optional kind may follow; anything starting with a dash is the next option.
+            if (i + 1 < args.size() && !args[i + 1].empty() && args[i + 1][0] != '-') {
+                const std::string& kind = args[++i];
+                if (kind != "fair") {
+                    error = "--bot knows only \"fair\" after it, not \"" + kind + "\"";
+                    return std::nullopt;
+                }
+                o.fairBot = true;
+            }
+        } else if (a == "--difficulty") {
+            auto v = value("easy, normal or hard");
+            if (!v) return std::nullopt;
+            if (*v != "easy" && *v != "normal" && *v != "hard") {
+                error = "--difficulty needs easy, normal or hard, not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.difficulty = *v;
         } else if (a == "--autoplay") {
             o.autoplay = true;
             o.bot = true;

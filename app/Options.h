@@ -18,6 +18,8 @@ struct Options {
     std::string scene;
     std::string screenshot;
     bool bot = false;
+    bool fairBot = false;    // --bot fair: the bot sees only the screen
+    std::string difficulty;  // "" = the stored setting; else "easy", "normal" or "hard"
     std::string report;  // "" or "json"
     bool autoplay = false;  // also plays the screens (implies bot)
     int matches = -1;       // -1: no limit; else exit after that many matches and their return home

@@ -135,6 +135,8 @@ int main(int argc, char** argv) {
     if (opts.aiCount >= 0) match.aiCount = opts.aiCount;
     if (opts.noZone) match.zone = false;
     match.bot = opts.bot;
+    match.fairBot = opts.fairBot;
+    if (!opts.difficulty.empty()) match.difficulty = ParseDifficulty(opts.difficulty);
     match.overview = opts.overview;
     // A match's JSON line waits for the player to continue, since it carries the medals stored
     // then; a run that stops at the match's end, or ends before the player continues, prints it

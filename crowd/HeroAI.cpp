@@ -1,7 +1,9 @@
 // Computer steering of a hero: random headings on a timer, a look-around that flees, chases or
-// heads for cards, and headings kept clear of the open holes.
+// heads for cards, and headings kept clear of the open holes. On hard the hero's HardAI steers
+// instead; on easy the hero walks slower.
 #include <vector>
 
+#include "crowd/HardAI.h"
 #include "crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
@@ -15,13 +17,17 @@ void Hero::MoveAutoAI() {
     GameSceneMgr* mgr = GameSceneMgr::Instance;
     if (!mgr || !mgr->IsStarted()) return;  // both timers stay where they are until play
     float dt = world().deltaTime();
+    if (mgr->difficulty == Difficulty::Hard) {
+        object().getOrAddComponent<HardAI>()->Steer(*this);
+        return;
+    }
 
     bool chasing = false;
     if (_aiState == AIState::Chase) {
         Hero* h = _chaseHero.get();
         if (!h) {
             _aiState = AIState::Free;
-        } else if (engine::Vec3::distance(h->trans->position(), trans->position()) > 2 * moveSpeed ||
+        } else if (engine::Vec3::distance(h->trans->position(), trans->position()) > 2 * AutoSpeed() ||
                    _changeDirTime > chaseTime) {
             _aiState = AIState::Free;
         } else {
@@ -41,8 +47,8 @@ void Hero::MoveAutoAI() {
                 _changeDirTime = changeDirTime * 0.5f;
             } else {
                 _aiState = AIState::Free;
-                engine::Vec3 s = rng.insideUnitSphere();
-                _aiMoveDir = {s.x, s.y, 0};  // shorter than 1 most of the time: a slower walk
+                engine::Vec3 s = rng.onUnitSphere();
+                _aiMoveDir = {s.x, s.y, 0};  // its length varies from change to change, and the speed with it
                 if (circle > 0) {
                     engine::Vec3 p = trans->position();
                     if (_aiMoveDir.x * p.x + _aiMoveDir.y * p.y > 0) {
@@ -63,7 +69,12 @@ void Hero::MoveAutoAI() {
     _checkAimTime += dt;
     _changeDirTime += dt;
     // Heroes are never rotated, so the own axes are the world's.
-    trans->setPosition(trans->position() + _aiMoveDir * moveSpeed * dt);
+    trans->setPosition(trans->position() + _aiMoveDir * AutoSpeed() * dt);
+}
+
+float Hero::AutoSpeed() const {
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    return mgr && mgr->difficulty == Difficulty::Easy ? moveSpeed * kEasySpeedFactor : moveSpeed;
 }
 
 void Hero::RayCheckAnim() {
@@ -105,7 +116,7 @@ void Hero::AvoidHole() {
     GameSceneMgr* mgr = GameSceneMgr::Instance;
     if (!mgr) return;
     // Where the current heading leads in two seconds.
-    engine::Vec3 p = trans->position() + _aiMoveDir * moveSpeed * 2;
+    engine::Vec3 p = trans->position() + _aiMoveDir * AutoSpeed() * 2;
     for (engine::CircleCollider2D* hole : mgr->Holes()) {
         if (!hole) continue;
         engine::Vec3 centre = hole->transform().position();

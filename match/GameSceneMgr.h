@@ -13,6 +13,7 @@
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
 #include "foundation/GameTypes.h"
+#include "match/Difficulty.h"
 
 namespace engine {
 class Sprite;
@@ -72,6 +73,7 @@ public:
     float minZoneRadius = 5;
     float limitSpeed = 1;
     int totalTime = 60;
+    Difficulty difficulty = Difficulty::Normal;  // how the computer heroes steer
 
     const std::vector<engine::CircleCollider2D*>& Holes() const { return _holesColliders; }
     const std::vector<Hero*>& heroes() const { return _heros; }

@@ -31,7 +31,9 @@ MatchReport MakeMatchReport(const GameSceneMgr& mgr, uint64_t seed, uint64_t fra
     r.ending = ending;
     r.frames = frames;
     r.kills = mgr.Me() ? static_cast<int>(mgr.Me()->killedHeros.size()) : 0;
-    for (const Hero* h : mgr.heroes()) r.ranking.push_back({h->heroName, h->isAI, h->SoldierCount(), h->isDead, h->deadWay});
+    for (const Hero* h : mgr.heroes())
+        r.ranking.push_back({h->heroName, h->isAI, h->SoldierCount(), h->isDead, h->deadWay,
+                             h->deadWay == HeroDeadWay::BeKilled ? h->beKilledName : std::string()});
     return r;
 }
 
@@ -49,6 +51,8 @@ std::string MatchReportJson(const MatchReport& report) {
         row["soldiers"] = h.soldiers;
         row["dead"] = h.dead;
         row["deadWay"] = HeroDeadWayName(h.deadWay);
+        // Who beat whom, so a tally can tell the computer heroes' kills from the player's.
+        if (h.deadWay == HeroDeadWay::BeKilled) row["beKilledName"] = h.beKilledName;
         ranking.push_back(row);
     }
     j["ranking"] = ranking;

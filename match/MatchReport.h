@@ -18,6 +18,7 @@ struct MatchReport {
         int soldiers = 0;  // the real count (the screens show three times it)
         bool dead = false;
         HeroDeadWay deadWay = HeroDeadWay::None;
+        std::string beKilledName{};  // the winner's name, for a hero beaten in a fight
     };
     uint64_t seed = 0;
     HeroDeadWay ending = HeroDeadWay::None;
@@ -33,7 +34,8 @@ struct MatchReport {
 MatchReport MakeMatchReport(const GameSceneMgr& mgr, uint64_t seed, uint64_t frames, HeroDeadWay ending);
 
 // {"seed":…, "ending":…, "frames":…, "kills":…, "ranking":[{"name":…, "ai":…, "soldiers":…,
-//  "dead":…, "deadWay":…}, …], "medals":…, "totalMedals":…}
+//  "dead":…, "deadWay":…[, "beKilledName":…]}, …], "medals":…, "totalMedals":…}, "beKilledName"
+// only on a hero beaten in a fight
 std::string MatchReportJson(const MatchReport& report);
 std::string MatchReportJson(const GameSceneMgr& mgr, uint64_t seed, uint64_t frames, HeroDeadWay ending);
 

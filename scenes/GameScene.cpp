@@ -20,6 +20,7 @@
 #include "match/Camera2DFollow.h"
 #include "match/GameSceneMgr.h"
 #include "match/LIneRenderCircle.h"
+#include "match/FairBot.h"
 #include "match/PlayerBot.h"
 #include "scenes/GameSceneUI.h"
 #include "scenes/ScreenIntro.h"
@@ -264,8 +265,12 @@ void BuildGameScene(World& w, engine::Scene&) {
     mgr->enableLimitCircle = opt.zone;
     mgr->line = borderCircle;
     mgr->circleMask = &mask->transform();
+    mgr->difficulty = opt.difficulty ? *opt.difficulty : StoredDifficulty(GameWorld::settings());
 
-    if (opt.bot) w.createObject("PlayerBot")->addComponent<PlayerBot>();
+    if (opt.bot && opt.fairBot)
+        w.createObject("FairBot")->addComponent<FairBot>();
+    else if (opt.bot)
+        w.createObject("PlayerBot")->addComponent<PlayerBot>();
 }
 
 std::unique_ptr<World> StartMatchWorld(const GameSceneOptions& options, uint64_t seed) {

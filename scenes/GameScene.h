@@ -4,6 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "match/Difficulty.h"
 
 namespace engine {
 class World;
@@ -17,6 +20,8 @@ struct GameSceneOptions {
     int initSoldierCount = 6;   // soldiers each hero starts with
     int showHoleCount = 2;      // holes that stay open
     bool overview = false;      // the camera shows the whole table instead of following the player
+    bool fairBot = false;       // with `bot`: the bot knows only what the player's screen shows
+    std::optional<Difficulty> difficulty{};  // none: the stored setting
 };
 
 // What the next load of "GameScene" builds; the program sets it from its options.

@@ -1,5 +1,7 @@
 #include "engine/core/Random.h"
 
+#include <cmath>
+
 namespace engine {
 namespace {
 
@@ -64,6 +66,15 @@ Vec3 Random::insideUnitSphere() {
     for (;;) {
         Vec3 p{value() * 2.f - 1.f, value() * 2.f - 1.f, value() * 2.f - 1.f};
         if (p.sqrMagnitude() <= 1.f) return p;
+    }
+}
+
+Vec3 Random::onUnitSphere() {
+    for (;;) {
+        Vec3 p = insideUnitSphere();
+        // Too near the centre, the direction would be lost to rounding.
+        float m2 = p.sqrMagnitude();
+        if (m2 > 1e-8f) return p * (1.f / std::sqrt(m2));
     }
 }
 

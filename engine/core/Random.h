@@ -25,6 +25,8 @@ public:
     float range(float min, float max);
     // Uniform point inside the unit sphere (rejection sampling).
     Vec3 insideUnitSphere();
+    // Uniform point on the unit sphere's surface (length 1): a point drawn inside it, pushed out.
+    Vec3 onUnitSphere();
 
 private:
     uint64_t s_[2]{};

@@ -1,0 +1,143 @@
+// The fair bot: what the screen shows, what a person would make of it, and the finger that does it.
+#include "match/FairBot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "crowd/Hero.h"
+#include "engine/core/Object.h"
+#include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/physics/Physics2D.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "match/GameSceneMgr.h"
+
+namespace {
+
+using engine::Vec2;
+
+// The soldiers trail and spread around their hero; roughly how far.
+float crowdRadius(int soldiers) { return 0.6f + 0.35f * std::sqrt(static_cast<float>(std::max(soldiers, 0))); }
+
+}  // namespace
+
+bool FairBot::Sight::Shows(Vec2 p) const {
+    return std::fabs(p.x - centre.x) <= halfSize.x && std::fabs(p.y - centre.y) <= halfSize.y;
+}
+
+FairBot::Sight FairBot::Look() const {
+    Sight s;
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    engine::Camera* camera = world().service<engine::Renderer>().mainCamera();
+    if (!mgr || !mgr->Me() || !camera) return s;
+    engine::Rect view = camera->viewRect();
+    s.halfSize = {view.width * 0.5f, view.height * 0.5f};
+    s.centre = {view.x + s.halfSize.x, view.y + s.halfSize.y};
+    Hero* me = mgr->Me();
+    s.me = me->trans->position().xy();
+    s.mySoldiers = me->SoldierCount();
+    for (Hero* h : mgr->heroes()) {
+        if (h == me || h->isDead || !h->trans) continue;
+        Vec2 p = h->trans->position().xy();
+        if (s.Shows(p)) s.crowds.push_back({p, h->SoldierCount()});
+    }
+    for (engine::Transform* card : mgr->_pais) {
+        if (!card || !card->object().activeInHierarchy()) continue;
+        Vec2 p = card->position().xy();
+        if (s.Shows(p)) s.cards.push_back(p);
+    }
+    for (engine::CircleCollider2D* hole : mgr->Holes()) {
+        if (!hole) continue;
+        Vec2 c = hole->worldCenter();
+        // A circle reaches into the view when the view's nearest point to it lies within it.
+        Vec2 nearest{std::clamp(c.x, s.centre.x - s.halfSize.x, s.centre.x + s.halfSize.x),
+                     std::clamp(c.y, s.centre.y - s.halfSize.y, s.centre.y + s.halfSize.y)};
+        if (Vec2::distance(nearest, c) <= hole->radius()) s.holes.push_back({c, hole->radius()});
+    }
+    s.zone = GameSceneMgr::Circle > 0 ? GameSceneMgr::Circle : -1.f;
+    return s;
+}
+
+Vec2 FairBot::Decide(const Sight& s) {
+    Vec2 want{};
+    float mine = crowdRadius(s.mySoldiers);
+    float danger = 1e9f;  // the gap to the nearest crowd that could beat ours
+    std::vector<const Crowd*> bigger;
+    for (const Crowd& c : s.crowds) {
+        Vec2 d = c.position - s.me;
+        float dist = std::max(d.magnitude(), 0.5f);
+        float gap = dist - mine - crowdRadius(c.soldiers);
+        if (c.soldiers + 2 <= s.mySoldiers) {
+            want += d.normalized() * (2.f / dist);  // a clearly smaller crowd is there for the taking
+        } else {
+            bigger.push_back(&c);
+            danger = std::min(danger, gap);
+            if (gap < 6.f) want -= d.normalized() * (8.f / std::max(gap, 0.5f));  // one that may win: keep away
+        }
+    }
+    for (Vec2 card : s.cards) {
+        bool guarded = false;  // lying at a crowd that would beat ours
+        for (const Crowd* c : bigger)
+            if (Vec2::distance(card, c->position) < crowdRadius(c->soldiers) + 4.f) guarded = true;
+        if (guarded) continue;
+        Vec2 d = card - s.me;
+        want += d.normalized() * (3.f / std::max(d.magnitude(), 0.5f));
+    }
+    // Running from a crowd at our heels, a person watches the crowd more than the ground.
+    float care = danger < 2.f ? 0.5f : 1.f;
+    for (const Hole& h : s.holes) {
+        Vec2 d = h.centre - s.me;
+        float edge = std::max(d.magnitude() - h.radius, 0.2f);
+        if (edge < 2.5f + mine) want -= d.normalized() * (4.f * care / edge);
+    }
+    if (s.zone > 0 && s.me.magnitude() > s.zone * 0.8f) want -= s.me.normalized() * 2.f;
+    if (want.magnitude() < 0.05f) {
+        // Nothing worth a move in sight: the crowds meet in the middle, so go and look there,
+        // circling it once there.
+        Vec2 toMiddle = Vec2{0, 0} - s.me;
+        want = toMiddle.magnitude() > 3.f ? toMiddle : Vec2{-s.me.y, s.me.x};
+    }
+    return want.sqrMagnitude() > 1e-6f ? want.normalized() : Vec2{};
+}
+
+void FairBot::update() {
+    GameSceneMgr* mgr = GameSceneMgr::Instance;
+    auto& input = world().service<engine::Input>();
+    if (!mgr || !mgr->IsStarted() || mgr->IsGameOver() || !mgr->Me() || mgr->Me()->isDead) {
+        if (pressed_) {
+            input.feedPointerUp(pointer_);
+            pressed_ = false;
+        }
+        return;
+    }
+    sinceDecision_ += world().deltaTime();
+    if (sinceDecision_ < 0 || sinceDecision_ >= decideInterval) {
+        want_ = Decide(Look());
+        sinceDecision_ = 0;
+    }
+    Vec2 screen = input.screenSize();
+    if (screen.x <= 0 || screen.y <= 0) screen = {720, 1280};
+    if (!pressed_) {
+        if (liftedFor_ > 0) {
+            --liftedFor_;
+            return;
+        }
+        // Down behind the middle, so the drag ahead has the most room.
+        float room = std::min(screen.x, screen.y) * 0.35f;
+        pointer_ = screen * 0.5f - want_ * room;
+        input.feedPointerDown(pointer_);
+        pressed_ = true;
+        return;
+    }
+    pointer_ += want_ * fingerPixels;
+    // A finger that reaches the edge of the glass lifts and comes down again.
+    const float rim = 20;
+    if (pointer_.x < rim || pointer_.y < rim || pointer_.x > screen.x - rim || pointer_.y > screen.y - rim) {
+        input.feedPointerUp(pointer_);
+        pressed_ = false;
+        liftedFor_ = liftFrames;
+        return;
+    }
+    input.feedPointerMove(pointer_);
+}
