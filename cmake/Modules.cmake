@@ -4,6 +4,10 @@
 # suitstorm_library(NAME DIR [DEPS ...]) - a static library of every .cpp under DIR (not recursive).
 function(suitstorm_library name dir)
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.c)
+  # Each build leaves out the other back end's files (the browser's are named *Web*).
+  if(SUITSTORM_EXCLUDE_SOURCES)
+    list(FILTER srcs EXCLUDE REGEX "${SUITSTORM_EXCLUDE_SOURCES}")
+  endif()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})

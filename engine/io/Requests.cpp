@@ -64,9 +64,16 @@ RequestPtr Requests::submit(std::string url, bool decodeImage, Decoder decoder) 
         return request;
     }
     job->path = std::move(*path);
+#if defined(__EMSCRIPTEN__)
+    // The browser build has no threads: the job runs here and now, and its outcome is still
+    // handed over at the next poll like every other.
+    run(*job);
+    done_.push_back(std::move(job));
+#else
     queue_.push_back(std::move(job));
     if (!worker_.joinable()) worker_ = std::thread([this] { workerLoop(); });
     wake_.notify_one();
+#endif
     return request;
 }
 

@@ -1,7 +1,9 @@
 // Font files through fontconfig and stb_truetype, and the glyph atlas pages.
 #include "engine/ui/Font.h"
 
+#if !defined(__EMSCRIPTEN__)
 #include <fontconfig/fontconfig.h>
+#endif
 
 #include <algorithm>
 #include <cmath>
@@ -51,6 +53,24 @@ FontPtr Font::load(const std::string& path, int faceIndex) {
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     return fromBytes(std::move(bytes), path, faceIndex);
 }
+
+#if defined(__EMSCRIPTEN__)
+
+// A browser has no font list a page may read: the browser build ships one font in its data.
+namespace {
+constexpr const char* kShippedFont = "/fonts/DejaVuSans.ttf";
+constexpr const char* kShippedFamily = "DejaVu Sans";
+}  // namespace
+
+std::vector<std::string> Font::installedFontNames() { return {kShippedFamily}; }
+
+std::string Font::findFontFile(std::string_view, int* faceIndex) {
+    if (faceIndex) *faceIndex = 0;
+    std::ifstream probe(kShippedFont, std::ios::binary);
+    return probe ? std::string(kShippedFont) : std::string();
+}
+
+#else
 
 namespace {
 
@@ -120,6 +140,8 @@ std::string Font::findFontFile(std::string_view family, int* faceIndex) {
     FcPatternDestroy(pattern);
     return file;
 }
+
+#endif  // __EMSCRIPTEN__
 
 FontPtr Font::createDynamic(std::string_view family) {
     int index = 0;

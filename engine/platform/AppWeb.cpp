@@ -1,0 +1,276 @@
+// The browser back end of the app: a WebGL canvas sized to the page, touches, mouse and keys from
+// the page's events, the frame loop on the browser's animation frames, and sound paused while the
+// page is hidden. Headless runs (the bot under node) keep the desktop's simulated loop.
+#include "engine/platform/App.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <utility>
+
+#include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/input/WebKeys.h"
+#include "engine/io/Image.h"
+#include "engine/platform/PointerMap.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Renderer.h"
+
+namespace engine {
+
+namespace {
+constexpr float kSimulatedFrame = 1.f / 60.f;
+constexpr const char* kCanvas = "#canvas";
+
+// Every OpenAL context is a Web Audio context: hidden pages fall silent, shown ones play on.
+void setSoundRunning(bool running) {
+    EM_ASM({
+        if (typeof AL === 'undefined' || !AL.contexts) return;
+        for (var id in AL.contexts) {
+            var c = AL.contexts[id];
+            if (!c || !c.audioCtx) continue;
+            if ($0) c.audioCtx.resume(); else c.audioCtx.suspend();
+        }
+    }, running ? 1 : 0);
+}
+}  // namespace
+
+struct App::Impl {
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point made = Clock::now();
+    Mode mode = Mode::Headless;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context = 0;
+    double cssW = 0, cssH = 0, ratio = 1;
+    int pixelW = 0, pixelH = 0;
+    PointerMap pointers;
+    World* world = nullptr;
+    App* app = nullptr;
+    std::function<bool()> finished;
+    // The frame loop's state between animation frames.
+    double lastMs = 0;      // when the last step ran; 0: none yet (or the page was hidden since)
+    bool hidden = false;
+
+    Input& input() { return world->service<Input>(); }
+    bool followPage();  // true when the drawable size changed
+    void frame();
+
+    static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user);
+    static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user);
+    static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user);
+    static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* user);
+    static void frameThunk(void* user) { static_cast<Impl*>(user)->frame(); }
+};
+
+// The canvas fills its box in the page; its drawable is that box in device pixels, so a phone
+// draws at its full resolution and a rotation or a resized window follows at the next frame.
+bool App::Impl::followPage() {
+    double w = 0, h = 0;
+    emscripten_get_element_css_size(kCanvas, &w, &h);
+    double r = emscripten_get_device_pixel_ratio();
+    if (!(w > 0) || !(h > 0)) return false;
+    if (!(r > 0)) r = 1;
+    if (w == cssW && h == cssH && r == ratio) return false;
+    cssW = w;
+    cssH = h;
+    ratio = r;
+    pixelW = std::max(1, static_cast<int>(std::lround(w * r)));
+    pixelH = std::max(1, static_cast<int>(std::lround(h * r)));
+    emscripten_set_canvas_element_size(kCanvas, pixelW, pixelH);
+    pointers.setSizes(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), pixelW, pixelH);
+    world->service<Screen>().set(pixelW, pixelH, static_cast<float>(96.0 * r));
+    input().setScreenSize(Vec2{static_cast<float>(pixelW), static_cast<float>(pixelH)});
+    return true;
+}
+
+EM_BOOL App::Impl::onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    Input& in = m.input();
+    for (int i = 0; i < e->numTouches; ++i) {
+        const EmscriptenTouchPoint& t = e->touches[i];
+        if (!t.isChanged) continue;
+        Vec2 at = m.pointers.fromWindow(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+        if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
+            in.feedTouchDown(m.pointers.fingerDown(t.identifier), at);
+            continue;
+        }
+        int id = m.pointers.finger(t.identifier);
+        if (id < 0) continue;
+        if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
+            in.feedTouchMove(id, at);
+        } else {
+            if (type == EMSCRIPTEN_EVENT_TOUCHEND)
+                in.feedTouchUp(id, at);
+            else
+                in.feedTouchCancel(id, at);
+            m.pointers.fingerUp(t.identifier);
+        }
+    }
+    // Handled: no scrolling, no zoom, and no mouse events made up from the touch.
+    return EM_TRUE;
+}
+
+EM_BOOL App::Impl::onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    Vec2 at = m.pointers.fromWindow(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+    Input& in = m.input();
+    if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
+        in.feedPointerMove(at);
+        return EM_FALSE;
+    }
+    if (e->button != 0) return EM_FALSE;
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+        in.feedPointerDown(at);
+    else
+        in.feedPointerUp(at);
+    return EM_TRUE;
+}
+
+EM_BOOL App::Impl::onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    Input& in = m.input();
+    int code = webKeyCode(e->key);
+    bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+    if (code != 0 && !e->repeat) in.feedKey(code, down);
+    bool text = down && webKeyTypesText(e->key, e->ctrlKey, e->altKey, e->metaKey);
+    if (text) in.feedText(e->key);
+    // Typing and the game's own keys stay with the game; the browser's shortcuts (reload, tabs)
+    // stay with the browser.
+    return (text || code == webKeyCode("Backspace")) ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL App::Impl::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
+    auto& m = *static_cast<Impl*>(user);
+    m.hidden = e->hidden;
+    // The clock stands still while nobody watches: the next frame after the page shows again
+    // starts afresh instead of catching up on the time away.
+    m.lastMs = 0;
+    setSoundRunning(!e->hidden);
+    logDebug(std::string("App: the page is ") + (e->hidden ? "hidden; sound and clock paused" : "shown again"));
+    return EM_FALSE;
+}
+
+App::App(World& world, AppOptions options) : world_(world), options_(std::move(options)), impl_(new Impl) {
+    if (options_.width <= 0 || options_.height <= 0) {
+        logWarning("App: window size " + std::to_string(options_.width) + "x" + std::to_string(options_.height) +
+                   " is not valid; using 720x1280");
+        options_.width = 720;
+        options_.height = 1280;
+    }
+    Impl& m = *impl_;
+    m.world = &world_;
+    m.app = this;
+    m.pixelW = options_.width;
+    m.pixelH = options_.height;
+    if (!options_.screenshotPath.empty() || options_.drawHeadless)
+        logWarning("App: the browser build draws only on its page; running headless without drawing");
+    if (!options_.headless) {
+        EmscriptenWebGLContextAttributes attrs;
+        emscripten_webgl_init_context_attributes(&attrs);
+        attrs.alpha = EM_FALSE;
+        attrs.depth = EM_FALSE;
+        attrs.stencil = EM_FALSE;
+        attrs.antialias = EM_FALSE;
+        attrs.majorVersion = 1;
+        attrs.minorVersion = 0;
+        m.context = emscripten_webgl_create_context(kCanvas, &attrs);
+        if (m.context <= 0 || emscripten_webgl_make_context_current(m.context) != EMSCRIPTEN_RESULT_SUCCESS) {
+            logError("App: the page gives no WebGL context; running headless without drawing");
+            if (m.context > 0) emscripten_webgl_destroy_context(m.context);
+            m.context = 0;
+        } else if (!world_.service<Renderer>().attachContext()) {
+            emscripten_webgl_destroy_context(m.context);
+            m.context = 0;
+        } else {
+            m.mode = Mode::Window;
+        }
+    }
+    if (m.mode == Mode::Window) {
+        m.followPage();
+        emscripten_set_touchstart_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
+        emscripten_set_touchmove_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
+        emscripten_set_touchend_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
+        emscripten_set_touchcancel_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
+        emscripten_set_mousedown_callback(kCanvas, &m, EM_TRUE, Impl::onMouse);
+        emscripten_set_mousemove_callback(kCanvas, &m, EM_TRUE, Impl::onMouse);
+        // A release outside the canvas still ends the press.
+        emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, Impl::onMouse);
+        emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onKey);
+        emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onKey);
+        emscripten_set_visibilitychange_callback(&m, EM_TRUE, Impl::onVisibility);
+        logInfo("App: drawing " + std::to_string(m.pixelW) + "x" + std::to_string(m.pixelH) +
+                " on the page (WebGL, device pixel ratio " + std::to_string(m.ratio).substr(0, 4) + ")");
+    } else {
+        world_.service<Screen>().set(m.pixelW, m.pixelH, 96.f);
+        world_.service<Input>().setScreenSize(Vec2{static_cast<float>(m.pixelW), static_cast<float>(m.pixelH)});
+    }
+}
+
+App::~App() {
+    Impl& m = *impl_;
+    if (m.context > 0) {
+        emscripten_cancel_main_loop();
+        emscripten_webgl_make_context_current(m.context);
+        if (Renderer* r = world_.findService<Renderer>()) r->detachContext();
+        emscripten_webgl_destroy_context(m.context);
+    }
+}
+
+App::Mode App::mode() const { return impl_->mode; }
+bool App::drawing() const { return impl_->context > 0; }
+
+void App::Impl::frame() {
+    if (hidden) return;
+    double now = emscripten_get_now();
+    int target = world->targetFrameRate();
+    // Animation frames come at the display's rate; a lower target skips frames instead of
+    // sleeping (a 120 Hz phone steps a 60 Hz game every other frame). The slack keeps a 60 Hz
+    // display from skipping every other frame over timer jitter.
+    if (lastMs > 0 && target > 0 && now - lastMs < 1000.0 / target - 2.0) return;
+    float dt = lastMs > 0 ? static_cast<float>((now - lastMs) / 1000.0)
+                          : (target > 0 ? 1.f / static_cast<float>(target) : kSimulatedFrame);
+    dt = std::min(dt, World::kMaxDeltaTime);
+    lastMs = now;
+    followPage();
+    world->step(dt);
+    int& framesRun = app->framesRun_;
+    ++framesRun;
+    if (framesRun == 1) {
+        logInfo("App: first frame shown " +
+                std::to_string(static_cast<int>(std::chrono::duration<double>(Clock::now() - made).count() * 1000)) +
+                " ms after the app was made");
+        EM_ASM({ if (Module.onFirstFrame) Module.onFirstFrame(); });
+    }
+    const AppOptions& o = app->options_;
+    bool end = (o.frames >= 0 && framesRun >= o.frames) || world->quitting() || (finished && finished());
+    if (end) {
+        emscripten_cancel_main_loop();
+        logInfo("App: the frame loop stopped after " + std::to_string(framesRun) + " frames");
+        EM_ASM({ if (Module.onStopped) Module.onStopped(); });
+    }
+}
+
+int App::run(std::function<bool()> finished) {
+    Impl& m = *impl_;
+    framesRun_ = 0;
+    if (options_.frames == 0) return 0;
+    if (m.mode == Mode::Window) {
+        m.finished = std::move(finished);
+        // The browser calls back once per animation frame; this call does not return (the caller's
+        // stack, and all it holds, stays as it is for the frames to come).
+        emscripten_set_main_loop_arg(Impl::frameThunk, &m, 0, EM_TRUE);
+        return 0;
+    }
+    while (options_.frames < 0 || framesRun_ < options_.frames) {
+        world_.step(kSimulatedFrame);
+        ++framesRun_;
+        if (world_.quitting() || (finished && finished())) break;
+    }
+    return 0;
+}
+
+}  // namespace engine
