@@ -119,12 +119,12 @@ void RegisterResultRow(World& world) {
         row->txtUserName = Label(w, "txtUserName", t, {{0.5f, 0.5f}, {0, 0.5f}, {-320, 0}, {380, 120}}, 54, kInk,
                                  engine::TextAnchor::MiddleLeft);
         row->txtUserName->setVerticalOverflow(engine::Text::VerticalOverflow::Truncate);
-        row->soldier = Image(w, "soldier", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {110, 0}, {45, 51}}, SheetSprite(sheet, "Soldier1"));
+        row->soldier = Image(w, "soldier", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {95, 0}, {45, 51}}, SheetSprite(sheet, "Soldier1"));
         row->soldier->transform().setLocalScale({2, 2, 1});
-        row->txtSoldier = Label(w, "txtSoldier", t, {{0.5f, 0.5f}, {0, 0.5f}, {165, 0}, {170, 120}}, 50, kInk,
+        row->txtSoldier = Label(w, "txtSoldier", t, {{0.5f, 0.5f}, {0, 0.5f}, {150, 0}, {150, 120}}, 50, kInk,
                                 engine::TextAnchor::MiddleLeft);
-        Image(w, "medal", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {355, 0}, {80, 80}}, SheetSprite(ScreensSheet(), "medal_icon"));
-        row->txtMedal = Label(w, "txtMedal", t, {{0.5f, 0.5f}, {0, 0.5f}, {405, 0}, {110, 120}}, 54, kInk,
+        Image(w, "medal", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {320, 0}, {80, 80}}, SheetSprite(ScreensSheet(), "medal_icon"));
+        row->txtMedal = Label(w, "txtMedal", t, {{0.5f, 0.5f}, {0, 0.5f}, {368, 0}, {100, 120}}, 54, kInk,
                               engine::TextAnchor::MiddleLeft);
         return o;
     });
@@ -186,7 +186,7 @@ void RegisterResultPopup(World& world) {
         Object* panel = Node(w, "rewardPanel", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -290}, {1000, 300}});
         pop->rewardPanel = panel->addComponent<engine::CanvasGroup>();
         Image(w, "bg", &panel->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {1000, 300}}, SheetSprite(screens, "reward_panel"));
-        Label(w, "TextMedal", &panel->transform(), {{0.5f, 0.5f}, {0, 0.5f}, {-240, 0}, {240, 180}}, 110, Color::white(),
+        Label(w, "TextMedal", &panel->transform(), {{0.5f, 0.5f}, {0, 0.5f}, {-190, 0}, {220, 180}}, 110, Color::white(),
               engine::TextAnchor::MiddleLeft, "0");
         Object* group = Node(w, "BtnGroup", &panel->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {240, 0}, {420, 130}});
         group->addComponent<AttentionPulse>();
@@ -240,15 +240,15 @@ GameUICtr* BuildGameUI(World& w) {
         engine::UiImage* img = Image(w, name, &topLeft->transform(), {{0, 1}, {1, 0.5f}, {-10, y}, size}, SheetSprite(sheet, frame));
         return img;
     };
-    engine::UiImage* timeBar = bar("timeBar", "bar_time", -44, {190, 56});
+    engine::UiImage* timeBar = bar("timeBar", "bar_time", -44, {168, 50});
     ui->timeBar = &timeBar->rectTransform();
-    ui->txtTime.view = Label(w, "txtTime", &timeBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {26, 0}, {126, 44}}, 24,
+    ui->txtTime.view = Label(w, "txtTime", &timeBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {24, 0}, {112, 40}}, 23,
                              Color::white(), engine::TextAnchor::MiddleCenter, "01:00");
-    engine::UiImage* killBar = bar("killBar", "bar_kill", -106, {190, 56});
+    engine::UiImage* killBar = bar("killBar", "bar_kill", -102, {168, 50});
     ui->killBar = &killBar->rectTransform();
-    ui->txtKill.view = Label(w, "txtKill", &killBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {26, 0}, {126, 44}}, 21,
+    ui->txtKill.view = Label(w, "txtKill", &killBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {24, 0}, {112, 40}}, 20,
                              Color::white(), engine::TextAnchor::MiddleCenter, "KILLS:0");
-    engine::UiImage* countBar = bar("coutDownBar", "bar_countdown", -196, {150, 96});
+    engine::UiImage* countBar = bar("coutDownBar", "bar_countdown", -186, {150, 96});
     ui->coutDownBar = &countBar->rectTransform();
     ui->txtCountDown.view = Label(w, "txtCountDown", &countBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {140, 90}}, 58,
                                   {1, 0.86f, 0.3f, 1}, engine::TextAnchor::MiddleCenter, "10");
