@@ -5,6 +5,9 @@
 #   tools/setup.sh --test        install, build the test build (sanitizers) into build-test/, run every test,
 #                                then a short pass of every fuzz harness (build-fuzz/)
 #   tools/setup.sh --deps        only install the packages
+#   tools/setup.sh --web         install (emscripten, chromium, puppeteer-core into web/node_modules),
+#                                build the browser version into build-web/ and serve it on 127.0.0.1
+#   tools/setup.sh --web --build-only   the same without serving
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -14,8 +17,9 @@ case "${1:-}" in
   --test) mode=test ;;
   --deps) mode=deps ;;
   --play) mode=play; shift ;;
+  --web) mode=web; web_serve=1; [ "${2:-}" = --build-only ] && web_serve=0 ;;
   "") ;;
-  *) echo "usage: tools/setup.sh [--play [ARGS...]|--test|--deps]" >&2; exit 2 ;;
+  *) echo "usage: tools/setup.sh [--play [ARGS...]|--test|--deps|--web [--build-only]]" >&2; exit 2 ;;
 esac
 
 sudo_cmd=()
@@ -33,12 +37,26 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${sudo_cmd[@]}" apt-get update -q
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
+# The browser test drives chromium with puppeteer-core, kept in web/node_modules (never global).
+if [ "$mode" = web ] || [ "$mode" = test ]; then
+  if ! command -v npm >/dev/null; then
+    DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q --no-install-recommends npm
+  fi
+  [ -d web/node_modules/puppeteer-core ] || npm ci --prefix web --no-audit --no-fund
+fi
 [ "$mode" = deps ] && exit 0
+if [ "$mode" = web ]; then
+  web/build.sh
+  [ "$web_serve" = 1 ] && exec node web/serve.mjs build-web "${SUITSTORM_WEB_PORT:-8080}"
+  exit 0
+fi
 
 jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$mode" = test ]; then
   cmake --preset test >/dev/null
   cmake --build --preset test -j "$jobs"
+  # The browser version too (build-web/, kept between runs), for the tests labelled browser.
+  web/build.sh
   # Without a display the window tests run in a virtual X server, so the windowed path is tested too.
   if [ -z "${DISPLAY:-}" ] && command -v xvfb-run >/dev/null; then
     xvfb-run -a -s "-screen 0 1280x1400x24" ctest --preset test -j "$jobs"

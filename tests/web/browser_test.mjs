@@ -1,0 +1,176 @@
+// The browser build in headless Chromium on a phone's viewport (390 x 844 CSS pixels, device pixel
+// ratio 3, touch): the page loads, the home screen is drawn, a tap on play starts a match, a touch
+// drag moves the player's hero, sound runs after the first touch, and stored medals outlive a
+// reload. Run: node tests/web/browser_test.mjs [BUILD_DIR] [--shots DIR]
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const source = path.resolve(here, '..', '..');
+const args = process.argv.slice(2);
+const shotsAt = args.indexOf('--shots');
+const shots = shotsAt >= 0 ? args.splice(shotsAt, 2)[1] : null;
+const buildDir = path.resolve(args[0] || path.join(source, 'build-web'));
+const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
+const puppeteerEntry = path.join(source, 'web', 'node_modules', 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js');
+// What is missing is a skip (77), not a failure: tools/setup.sh --web or --test installs it all.
+for (const [file, what] of [[path.join(buildDir, 'suitstorm.js'), 'the browser build (web/build.sh)'],
+                            [puppeteerEntry, 'puppeteer-core (npm ci --prefix web)'], [chromium, 'chromium']]) {
+  if (!fs.existsSync(file)) {
+    console.log(`skipped: no ${what} at ${file}`);
+    process.exit(77);
+  }
+}
+const { default: puppeteer } = await import(puppeteerEntry);
+const { serve } = await import(path.join(source, 'web', 'serve.mjs'));
+
+const W = 390, H = 844, RATIO = 3;
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}`);
+  if (!ok) failures++;
+}
+const sleep = ms => new Promise(r => setTimeout(r, ms));
+
+// Colours by kind, loose enough for the software renderer's filtering.
+const kinds = {
+  blue: ([r, g, b]) => b > r + 50 && b > g + 10,
+  green: ([r, g, b]) => g > r + 40 && g > b + 10,
+  yellow: ([r, g, b]) => r > 170 && g > 120 && b < 110,
+  dark: ([r, g, b]) => r < 90 && g < 90 && b < 110,
+};
+
+// The mean colour of a 7 x 7 device-pixel patch around a CSS point, from a real screenshot.
+async function colours(page, points) {
+  const png = await page.screenshot({ encoding: 'base64' });
+  return page.evaluate(async (png, points, ratio) => {
+    const img = new Image();
+    img.src = 'data:image/png;base64,' + png;
+    await img.decode();
+    const c = new OffscreenCanvas(img.width, img.height);
+    const g = c.getContext('2d');
+    g.drawImage(img, 0, 0);
+    return points.map(([x, y]) => {
+      const d = g.getImageData(Math.round(x * ratio) - 3, Math.round(y * ratio) - 3, 7, 7).data;
+      const sum = [0, 0, 0];
+      for (let i = 0; i < d.length; i += 4) { sum[0] += d[i]; sum[1] += d[i + 1]; sum[2] += d[i + 2]; }
+      return sum.map(v => Math.round(v / 49));
+    });
+  }, png, points, RATIO);
+}
+
+async function until(page, fn, arg, timeout, what) {
+  try {
+    await page.waitForFunction(fn, { timeout, polling: 100 }, arg);
+    return true;
+  } catch {
+    check(false, `${what} within ${timeout / 1000} s`);
+    return false;
+  }
+}
+
+const hook = {
+  scene: () => Module.ccall('suitstorm_scene_name', 'string', [], []),
+  hero: () => JSON.parse(Module.ccall('suitstorm_hero_position', 'string', [], [])),
+  medals: () => Module.ccall('suitstorm_medals', 'number', [], []),
+};
+
+const server = await serve(buildDir, 0);
+const url = `http://127.0.0.1:${server.address().port}/`;
+const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suitstorm-browser-'));
+const browser = await puppeteer.launch({
+  executablePath: chromium,
+  headless: true,
+  userDataDir: profile,
+  // A phone's rule for sound: nothing plays before the page is touched.
+  args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader', '--disable-gpu-sandbox',
+         '--autoplay-policy=user-gesture-required'],
+});
+const log = [];
+try {
+  const page = await browser.newPage();
+  page.on('console', m => log.push(m.text()));
+  page.on('pageerror', e => log.push('page error: ' + e.message));
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+
+  // 1. The page loads and shows its first frame.
+  const started = Date.now();
+  await page.goto(url);
+  const loaded = await until(page, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame');
+  const error = await page.evaluate(() => window.suitstormError || null);
+  check(loaded && !error, `the page loads${error ? ': ' + error : ''}`);
+  if (!loaded || error) throw new Error('no game on the page');
+  const firstFrame = await page.evaluate(() => window.suitstormFirstFrameMs);
+  console.log(`     first frame ${Math.round(firstFrame)} ms after navigation (${Date.now() - started} ms by the test's clock)`);
+  const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  check(canvas[0] === W * RATIO && canvas[1] === H * RATIO, `the canvas is drawn at device pixels (${canvas.join('x')})`);
+
+  // 2. The home screen, once its play button has faded in.
+  const places = {
+    background: [[40, 300], 'blue'], coin: [[39, 35], 'yellow'], logoBox: [[48, 237], 'dark'],
+    play: [[105, 694], 'green'], table: [[195, 800], 'green'],
+  };
+  let home = null;
+  for (let i = 0; i < 100; ++i) {
+    const got = await colours(page, Object.values(places).map(p => p[0]));
+    home = Object.keys(places).map((k, j) => [k, got[j], kinds[places[k][1]](got[j])]);
+    if (home.every(h => h[2])) break;
+    await sleep(300);
+  }
+  check(await page.evaluate(hook.scene) === 'HomeScene', 'the home screen is the scene shown');
+  for (const [name, rgb, ok] of home) check(ok, `home screen: ${name} is ${places[name][1]} (rgb ${rgb.join(',')})`);
+  if (shots) await page.screenshot({ path: path.join(shots, 'home.png') });
+
+  // 3. Sound waits for the first touch; the tap on play starts a match.
+  // Headless chromium lets pages play at once; a phone's browser starts the context suspended
+  // until a touch. Put it there, as a phone would, before the first touch.
+  await until(page, () => Module.audioState() !== 'none', null, 10000, 'the audio context');
+  const before = await page.evaluate(async () => { await AL.currentCtx.audioCtx.suspend(); return Module.audioState(); });
+  check(before === 'suspended', `before any touch the audio context is ${before}, as on a phone`);
+  await page.touchscreen.tap(...places.play[0]);
+  await until(page, () => Module.audioState() === 'running', null, 10000, 'sound running after the first touch');
+  check(await page.evaluate(() => Module.audioState()) === 'running', 'the audio context runs after the first touch');
+  const inMatch = await until(page, () => Module.ccall('suitstorm_scene_name', 'string', [], []) === 'GameScene', null, 30000, 'the match scene');
+  check(inMatch, 'a tap on play starts a match');
+
+  // 4. A drag moves the player's hero: up the screen is up the table.
+  await until(page, () => Module.ccall('suitstorm_hero_position', 'string', [], []) !== 'null', null, 30000, 'the player\'s hero');
+  await sleep(4000);  // the match's opening: intro and countdown
+  const p0 = await page.evaluate(hook.hero);
+  await page.touchscreen.touchStart(195, 600);
+  for (let i = 1; i <= 10; ++i) {
+    await page.touchscreen.touchMove(195, 600 - 15 * i);
+    await sleep(50);
+  }
+  await sleep(1500);
+  const p1 = await page.evaluate(hook.hero);
+  await page.touchscreen.touchEnd();
+  if (shots) await page.screenshot({ path: path.join(shots, 'match.png') });
+  const moved = p0 && p1 ? Math.hypot(p1.x - p0.x, p1.y - p0.y) : 0;
+  console.log(`     hero before ${JSON.stringify(p0)}, after ${JSON.stringify(p1)}`);
+  check(moved > 0.5 && p1.y > p0.y, `a touch drag up moves the hero up (by ${moved.toFixed(2)})`);
+
+  // 5. Medals won in a match are stored and still there after a reload: a bot plays a match
+  // through the screens (tapping continue, which stores the reward), then the page reloads.
+  await page.goto(url + '?args=--autoplay+--matches+1+--seed+1+--ai-count+1');
+  const phase = Date.now();
+  const won = await until(page, () => window.Module && Module.calledRun && Module.ccall('suitstorm_medals', 'number', [], []) > 0, null, 240000, 'medals from a bot\'s match');
+  const medals = await page.evaluate(hook.medals);
+  console.log(`     a bot's match through the screens took ${Math.round((Date.now() - phase) / 1000)} s`);
+  await until(page, () => window.suitstormStored > 0, null, 10000, 'the store written back');
+  await page.reload();
+  await until(page, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame after the reload');
+  const after = await page.evaluate(hook.medals);
+  check(won && after === medals, `stored medals survive a reload (${medals} before, ${after} after)`);
+} catch (e) {
+  check(false, 'the browser test ran through: ' + e.message);
+} finally {
+  if (failures) console.log('--- the page\'s console:\n' + log.slice(-60).join('\n'));
+  await browser.close();
+  server.close();
+  fs.rmSync(profile, { recursive: true, force: true });
+}
+console.log(failures ? `${failures} check(s) failed` : 'all browser checks passed');
+process.exit(failures ? 1 : 0);
