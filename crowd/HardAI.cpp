@@ -35,7 +35,7 @@ bool inPlay(const Hero* h) { return h && !h->isDead && h->trans; }
 
 }  // namespace
 
-float HardAI::HoleMargin(int soldiers) { return std::min(crowdRadius(soldiers), 4.f); }
+float HardAI::HoleMargin(int soldiers) { return 0.6f * std::min(crowdRadius(soldiers), 4.f); }
 
 void HardAI::Steer(Hero& hero) {
     float dt = world().deltaTime();
@@ -100,7 +100,7 @@ Vec2 HardAI::Decide(Hero& hero) {
             }
         } else if (nh > nm) {
             bigger.push_back(h);
-            if (gap < 5.f) flee -= d.normalized() * ((5.f - gap) / 5.f + 0.5f);
+            if (gap < fleeGap) flee -= d.normalized() * ((fleeGap - gap) / fleeGap + 0.5f);
         }
     }
 

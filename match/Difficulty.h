@@ -16,7 +16,7 @@ inline constexpr std::string_view KEY_DIFFICULTY = "Difficulty";
 
 // On easy the computer heroes walk at this share of their speed, and the two distances measured in
 // it shrink with it: the chase range (two seconds of walk) and the look-ahead for holes (as much).
-inline constexpr float kEasySpeedFactor = 0.6f;
+inline constexpr float kEasySpeedFactor = 0.7f;
 
 const char* DifficultyName(Difficulty d);
 // "easy", "normal" or "hard", exactly; anything else answers nothing.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "crowd/Hero.h"
 #include "engine/core/Object.h"
@@ -40,7 +41,7 @@ FairBot::Sight FairBot::Look() const {
     for (Hero* h : mgr->heroes()) {
         if (h == me || h->isDead || !h->trans) continue;
         Vec2 p = h->trans->position().xy();
-        if (s.Shows(p)) s.crowds.push_back({p, h->SoldierCount()});
+        if (s.Shows(p)) s.crowds.push_back({p, h->SoldierCount(), h});
     }
     for (engine::Transform* card : mgr->_pais) {
         if (!card || !card->object().activeInHierarchy()) continue;
@@ -59,6 +60,29 @@ FairBot::Sight FairBot::Look() const {
     return s;
 }
 
+FairBot::Sight FairBot::Recall() {
+    Sight s = Look();
+    // Forget what was seen too long ago, or whose place is on screen now without it.
+    std::erase_if(memory_, [&](const Memory& m) {
+        if (clock_ - m.seenAt > memorySeconds) return true;
+        bool inSight = std::any_of(s.crowds.begin(), s.crowds.end(), [&](const Crowd& c) { return c.who == m.crowd.who; });
+        return inSight || s.Shows(m.crowd.position);
+    });
+    for (const Memory& m : memory_) s.crowds.push_back(m.crowd);
+    for (size_t i = 0; i < s.crowds.size() - memory_.size(); ++i) memory_.push_back({s.crowds[i], clock_});
+    // Where to look next: the middle, then the four quarters in turn, inside the zone once it shows.
+    static const Vec2 kRounds[] = {{0, 0}, {-7, 7}, {7, 7}, {7, -7}, {-7, -7}};
+    float scale = s.zone > 0 ? std::min(1.f, 0.45f * s.zone / 7.f) : 1.f;
+    Vec2 target = kRounds[lookIndex_] * scale;
+    if (Vec2::distance(target, s.me) < 2.5f || clock_ - lookingFor_ > 5.f) {
+        lookIndex_ = (lookIndex_ + 1) % static_cast<int>(std::size(kRounds));
+        lookingFor_ = clock_;
+        target = kRounds[lookIndex_] * scale;
+    }
+    s.lookAt = target;
+    return s;
+}
+
 Vec2 FairBot::Decide(const Sight& s) {
     Vec2 want{};
     float mine = crowdRadius(s.mySoldiers);
@@ -69,7 +93,7 @@ Vec2 FairBot::Decide(const Sight& s) {
         float dist = std::max(d.magnitude(), 0.5f);
         float gap = dist - mine - crowdRadius(c.soldiers);
         if (c.soldiers + 2 <= s.mySoldiers) {
-            want += d.normalized() * (2.f / dist);  // a clearly smaller crowd is there for the taking
+            want += d.normalized() * (3.f / dist);  // a clearly smaller crowd is there for the taking
         } else {
             bigger.push_back(&c);
             danger = std::min(danger, gap);
@@ -84,19 +108,20 @@ Vec2 FairBot::Decide(const Sight& s) {
         Vec2 d = card - s.me;
         want += d.normalized() * (3.f / std::max(d.magnitude(), 0.5f));
     }
-    // Running from a crowd at our heels, a person watches the crowd more than the ground.
-    float care = danger < 2.f ? 0.5f : 1.f;
+    // Running from a crowd at its heels, a person watches the crowd more than the ground: only a
+    // hole right under the hero's feet counts then, not the soldiers trailing behind.
+    bool panic = danger < 2.f;
     for (const Hole& h : s.holes) {
         Vec2 d = h.centre - s.me;
         float edge = std::max(d.magnitude() - h.radius, 0.2f);
-        if (edge < 2.5f + mine) want -= d.normalized() * (4.f * care / edge);
+        float heed = panic ? 1.2f : 2.5f + mine;
+        if (edge < heed) want -= d.normalized() * ((panic ? 2.f : 4.f) / edge);
     }
     if (s.zone > 0 && s.me.magnitude() > s.zone * 0.8f) want -= s.me.normalized() * 2.f;
     if (want.magnitude() < 0.05f) {
-        // Nothing worth a move in sight: the crowds meet in the middle, so go and look there,
-        // circling it once there.
-        Vec2 toMiddle = Vec2{0, 0} - s.me;
-        want = toMiddle.magnitude() > 3.f ? toMiddle : Vec2{-s.me.y, s.me.x};
+        // Nothing worth a move in sight: go and look elsewhere.
+        Vec2 toLook = s.lookAt - s.me;
+        want = toLook.magnitude() > 1.f ? toLook : Vec2{-s.me.y, s.me.x};
     }
     return want.sqrMagnitude() > 1e-6f ? want.normalized() : Vec2{};
 }
@@ -112,8 +137,9 @@ void FairBot::update() {
         return;
     }
     sinceDecision_ += world().deltaTime();
+    clock_ += world().deltaTime();
     if (sinceDecision_ < 0 || sinceDecision_ >= decideInterval) {
-        want_ = Decide(Look());
+        want_ = Decide(Recall());
         sinceDecision_ = 0;
     }
     Vec2 screen = input.screenSize();

@@ -13,6 +13,7 @@ public:
     struct Crowd {
         engine::Vec2 position;
         int soldiers = 0;
+        const void* who = nullptr;  // which crowd: a person tells them apart by their looks
     };
     struct Hole {
         engine::Vec2 centre;
@@ -27,20 +28,34 @@ public:
         std::vector<engine::Vec2> cards;
         std::vector<Hole> holes;        // hole circles reaching into the view
         float zone = -1;                // the zone's radius once it shows (its darkening is everywhere)
+        engine::Vec2 lookAt{};          // where to go looking when nothing is worth a move
         bool Shows(engine::Vec2 p) const;
     };
 
     float decideInterval = 0.25f;  // seconds between two decisions: a person's reaction
     float fingerPixels = 8;        // finger travel per frame while dragging
     int liftFrames = 6;            // frames a lifted finger takes to come down again
+    float memorySeconds = 3;       // how long a crowd that left the screen is kept in mind
 
     void update() override;
 
     Sight Look() const;
+    // What is in sight, plus the crowds seen lately that the screen no longer shows, where they
+    // were last seen, and the next place to go looking.
+    Sight Recall();
     // The way to go for what is in sight (unit length, or zero to stand).
     static engine::Vec2 Decide(const Sight& sight);
 
 private:
+    struct Memory {
+        Crowd crowd;
+        float seenAt = 0;
+    };
+    std::vector<Memory> memory_;
+    float clock_ = 0;
+    int lookIndex_ = 0;
+    float lookingFor_ = 0;
+
     bool pressed_ = false;
     int liftedFor_ = 0;
     float sinceDecision_ = -1;
