@@ -3,6 +3,7 @@
 // drag moves the player's hero, sound runs after the first touch, and stored medals outlive a
 // reload. Run: node tests/web/browser_test.mjs [BUILD_DIR] [--shots DIR]
 import fs from 'node:fs';
+import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import { fileURLToPath } from 'node:url';
@@ -76,6 +77,25 @@ const hook = {
   hero: () => JSON.parse(Module.ccall('suitstorm_hero_position', 'string', [], [])),
   medals: () => Module.ccall('suitstorm_medals', 'number', [], []),
 };
+
+// The page and program as built, with the data file missing (404) or cut off after a tenth.
+function brokenDataServer(mode) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
+  const server = http.createServer((req, res) => {
+    const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
+    if (name === 'suitstorm.data') {
+      if (mode === 'missing') { res.writeHead(404).end(); return; }
+      const data = fs.readFileSync(path.join(buildDir, name));
+      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
+      res.write(data.subarray(0, data.length / 10));
+      setTimeout(() => res.socket.destroy(), 200);
+      return;
+    }
+    if (!['index.html', 'suitstorm.js', 'suitstorm.wasm', 'icon.svg'].includes(name)) { res.writeHead(404).end(); return; }
+    res.writeHead(200, { 'Content-Type': types[path.extname(name)] }).end(fs.readFileSync(path.join(buildDir, name)));
+  });
+  return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
 
 const server = await serve(buildDir, 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
@@ -164,6 +184,24 @@ try {
   await until(page, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame after the reload');
   const after = await page.evaluate(hook.medals);
   check(won && after === medals, `stored medals survive a reload (${medals} before, ${after} after)`);
+
+  // 6. A download that fails or is cut off is an error on the page, never a blank canvas.
+  for (const mode of ['missing', 'cut']) {
+    const bad = await brokenDataServer(mode);
+    const p = await browser.newPage();
+    await p.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+    await p.goto(`http://127.0.0.1:${bad.address().port}/`);
+    await until(p, () => window.suitstormError, null, 30000, `the error of a ${mode} data file`);
+    const shown = await p.evaluate(() => ({
+      text: document.getElementById('status').textContent,
+      cover: !document.getElementById('cover').classList.contains('gone'),
+      retry: getComputedStyle(document.getElementById('retry')).display !== 'none',
+    }));
+    check(shown.cover && shown.retry && /could not be downloaded/.test(shown.text),
+          `a ${mode} data file is told on the page ("${shown.text}")`);
+    await p.close();
+    bad.close();
+  }
 } catch (e) {
   check(false, 'the browser test ran through: ' + e.message);
 } finally {
