@@ -4,6 +4,7 @@
 #include <unordered_set>
 #include <cstdio>
 
+#include "assets/ResManager.h"
 #include "audio/AudioManager.h"
 #include "crowd/Hero.h"
 #include "crowd/MathUtil.h"
@@ -15,6 +16,7 @@
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/resources/Resources.h"
 #include "foundation/GameUtil.h"
 #include "foundation/GameWorld.h"
 #include "foundation/PoolManager.h"
@@ -197,6 +199,11 @@ engine::Routine GameSceneMgr::Setup() {
 void GameSceneMgr::PlayGame() {
     _isStarted = true;
     engine::logDebug("match: play starts, " + std::to_string(_heros.size()) + " heroes");
+    // What a long session holds at each match start, so a soak can see whether it grows.
+    engine::logDebug("match: assets held: " +
+                     std::to_string(ResManager::IsInited() && ResManager::Instance() ? ResManager::Instance()->LoadedAssets().size() : 0) +
+                     " in the loader's registry, " + std::to_string(world().service<engine::Resources>().loadedCount()) +
+                     " in the resource store");
     if (GameUICtr::Instance) GameUICtr::Instance->Show();
     _forceSweep = startRoutine(CheckForce());
     invokeRepeating([this] { CreatePai(); }, spawnPaiRate, spawnPaiRate);

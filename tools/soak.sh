@@ -18,8 +18,10 @@ if ! [[ "$n" =~ ^[0-9]+$ ]] || [ "$n" -lt 1 ]; then echo "usage: tools/soak.sh N
 out=$here/build-soak
 mkdir -p "$out"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
-# Leaks are reported at exit; the rest stops the program at the first report.
-export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
+# Leaks are reported at exit; the rest stops the program at the first report. The sanitizer holds
+# freed memory back (its quarantine, to catch use after free): at its default of 256 MB it is still
+# filling at match 10 and would read as growth, so it is made small enough to be full by then.
+export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:quarantine_size_mb=16} UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 bin=${SUITSTORM_BIN:-}
 if [ -z "$bin" ]; then
   cmake -S "$here" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSUITSTORM_SANITIZE=ON -DSUITSTORM_TESTS=OFF \
@@ -85,6 +87,21 @@ if [ -n "$first" ] && [ -n "$last" ]; then
 fi
 echo "soak ($mode): $matches matches in $((SECONDS - start)) s; $sanitizer sanitizer reports, $invariants invariant lines, $errors error lines, $failed failed runs"
 echo "soak: memory at the start of match $lastmatch against match ${tenth:-10}: $flat"
-echo "soak: live GL objects and resource-registry entries are not reported by the program; not measured"
+# The program's count of assets held, at the start of the same matches.
+held() {  # match-number field -> value
+  grep 'match: assets held:' "$log" | awk -v m="$1" -v f="$2" 'NR == m {print $f; exit}'
+}
+heldn=$(grep -c 'match: assets held:' "$log")
+if [ "$heldn" -ge 10 ]; then
+  reg10=$(held 10 5) regn=$(held "$heldn" 5) store10=$(held 10 10) storen=$(held "$heldn" 10)
+  echo "soak: assets held at match 10 and $heldn: $reg10 and $regn in the loader's registry, $store10 and $storen in the resource store"
+  awk -v a="$reg10" -v b="$regn" -v c="$store10" -v d="$storen" \
+    'BEGIN { exit !(b <= a * 1.05 && d <= c * 1.05) }' || flatok=0
+else
+  echo "soak: the program does not report the assets it holds (or fewer than 10 matches); not measured"
+fi
+# Headless runs have no GL context: no texture or buffer is ever uploaded, so there are no GL
+# objects to count; the windowed build's are not soaked here.
+echo "soak: live GL objects: none in a headless run (no GL context)"
 echo "soak: log in $log, memory per match in $rss"
 [ "$sanitizer" -eq 0 ] && [ "$invariants" -eq 0 ] && [ "$failed" -eq 0 ] && [ "${flatok:-1}" -eq 1 ]
