@@ -172,6 +172,16 @@ try {
   console.log(`     hero before ${JSON.stringify(p0)}, after ${JSON.stringify(p1)}`);
   check(moved > 0.5 && p1.y > p0.y, `a touch drag up moves the hero up (by ${moved.toFixed(2)})`);
 
+  // The phone turned on its side: the canvas follows its (portrait) box at device pixels.
+  await page.setViewport({ width: H, height: W, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+  const turned = await until(page, () => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    return c.height === Math.round(r.height * devicePixelRatio) && c.width === Math.round(r.width * devicePixelRatio) &&
+           r.height < 400;
+  }, null, 10000, 'the canvas following a rotation');
+  check(turned, 'a rotation resizes the canvas to its new box');
+  await page.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+
   // 5. Medals won in a match are stored and still there after a reload: a bot plays a match
   // through the screens (tapping continue, which stores the reward), then the page reloads.
   await page.goto(url + '?args=--autoplay+--matches+1+--seed+1+--ai-count+1');
