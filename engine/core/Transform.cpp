@@ -19,7 +19,7 @@ void Transform::markDirty() {
     // when every ancestor is clean.
     dirty_ = true;
     ++changeCount_;
-    ++*placementEpoch_;
+    if (watchers_) ++*placementEpoch_;
     if (hasChildren_)
         for (Transform* c : children_) c->markDirty();
 }

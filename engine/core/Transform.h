@@ -64,6 +64,13 @@ public:
     // Rises whenever this transform's world placement may have changed (its own or an ancestor's
     // move), so indexes such as the physics grid can tell cheaply what to refresh.
     uint32_t changeCount() const { return changeCount_; }
+    // An index (the physics grid) watching this transform's placement: only watched transforms
+    // raise the world's placement epoch, so battle smoke and pictures moving leave the index's
+    // change scan idle. Counted, for several colliders on one object.
+    void addWatcher() { ++watchers_; }
+    void removeWatcher() {
+        if (watchers_ > 0) --watchers_;
+    }
 
 private:
     friend class Object;
@@ -79,10 +86,11 @@ private:
     float localRotation_ = 0;
     Vec3 localScale_{1, 1, 1};
     uint32_t changeCount_ = 0;
-    uint64_t* placementEpoch_;  // the world's, raised with every move
+    uint64_t* placementEpoch_;  // the world's, raised with every move of a watched transform
     int layer_ = 0;             // the object's layer (Object::layer()), kept here for that line
     mutable bool dirty_ = false;
     bool hasChildren_ = false;  // !children_.empty(), here so a move never reads the vector's line
+    uint16_t watchers_ = 0;     // see addWatcher()
     std::vector<Transform*> children_;
     mutable Affine world_{};
 };

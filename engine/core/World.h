@@ -129,8 +129,9 @@ public:
     bool inFixedStep() const { return inFixedStep_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }
-    // Rises whenever any transform's world placement or any object's layer may have changed, so an
-    // index over many objects (the physics grid) can skip its refresh when nothing moved at all.
+    // Rises whenever a watched transform's world placement (Transform::addWatcher) or any object's
+    // layer may have changed, so an index over many objects (the physics grid) can skip its
+    // refresh when nothing it watches moved.
     uint64_t placementEpoch() const { return placementEpoch_; }
 
     Routines& routines() { return routines_; }

@@ -161,7 +161,7 @@ struct Physics2D::Index {
     // watch, what the circle was last computed from, and the collider's own shape (kept current by
     // its setters, so the scan never has to visit the collider).
     struct Watch {
-        const Transform* transform = nullptr;
+        Transform* transform = nullptr;
         uint32_t changeCount = 0;
         int layerRead = -1;
         Vec2 offset;
@@ -276,6 +276,8 @@ struct Physics2D::Index {
         records.push_back(rec);
         Watch w;
         w.transform = &c->transform();
+        // Only watched transforms raise the placement epoch that tells refresh() to scan.
+        c->transform().addWatcher();
         w.offset = c->offset_;
         w.radius = c->radius_;
         watch.push_back(w);
@@ -319,6 +321,7 @@ struct Physics2D::Index {
 
     void remove(uint32_t s) {
         disable(s);
+        watch[s].transform->removeWatcher();
         records[s].collider = nullptr;
         bySlot[s] = nullptr;
         ++freeSlots;

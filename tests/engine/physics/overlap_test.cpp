@@ -417,3 +417,34 @@ TEST_F(Crowd, IdleQueriesDoNotRefileAndTemplateBuildsWaitForTheirScope) {
 }
 
 }  // namespace
+
+// Only transforms carrying a collider raise the placement epoch the grid watches; a collider must
+// still be seen where its uncollided ancestors (or a new parent) put it, and an object without a
+// collider moving in between must not hide a later move.
+TEST(WatchedPlacement, AncestorsMovesAndReparentingReachTheGrid) {
+    World world;
+    auto& physics = world.service<Physics2D>();
+    Object* parent = world.createObject("parent");
+    Object* other = world.createObject("other parent");
+    Object* child = world.createObject("child", &parent->transform());
+    auto* col = child->addComponent<CircleCollider2D>();
+    col->setRadius(0.5f);
+    Object* smoke = world.createObject("smoke");  // no collider
+    std::vector<CircleCollider2D*> got;
+    auto foundAt = [&](Vec2 p) { return physics.overlapCircleAll(p, 0.1f, ~0u, got) == 1 && got[0] == col; };
+
+    ASSERT_TRUE(foundAt({0, 0}));
+    parent->transform().setPosition({10, 0, 0});
+    EXPECT_TRUE(foundAt({10, 0})) << "the parent's move";
+    EXPECT_FALSE(foundAt({0, 0}));
+    smoke->transform().setPosition({3, 3, 0});
+    parent->transform().setLocalRotation(90);
+    child->transform().setLocalPosition({2, 0, 0});
+    EXPECT_TRUE(foundAt({10, 2})) << "the child's move after an uncollided one";
+    other->transform().setPosition({-20, 5, 0});
+    child->transform().setParent(&other->transform(), false);
+    EXPECT_TRUE(foundAt({-18, 5})) << "re-parented, keeping its local placement";
+    other->transform().setLocalScale({3, 3, 1});
+    EXPECT_TRUE(foundAt({-14, 5})) << "the new parent's scale";
+    EXPECT_FLOAT_EQ(col->worldRadius(), 1.5f);
+}
