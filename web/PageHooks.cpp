@@ -1,5 +1,5 @@
 // What the page (and the browser test) may ask the running game: the scene shown, where the
-// player's hero stands, and the medals stored. Built into the browser program only.
+// player's hero stands, the frames stepped, and the medals stored. Built into the browser program only.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -41,6 +41,12 @@ EMSCRIPTEN_KEEPALIVE const char* suitstorm_hero_position() {
     std::snprintf(text, sizeof text, "{\"x\":%.4f,\"y\":%.4f}", static_cast<double>(p.x), static_cast<double>(p.y));
     answer = text;
     return answer.c_str();
+}
+
+// Frames the world has stepped.
+EMSCRIPTEN_KEEPALIVE double suitstorm_frames() {
+    engine::World* world = GameWorld::current();
+    return world ? static_cast<double>(world->frameCount()) : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE int suitstorm_medals() { return GameWorld::settings().getInt(GameConsts::KEY_MEDAL, 0); }

@@ -76,6 +76,7 @@ const hook = {
   scene: () => Module.ccall('suitstorm_scene_name', 'string', [], []),
   hero: () => JSON.parse(Module.ccall('suitstorm_hero_position', 'string', [], [])),
   medals: () => Module.ccall('suitstorm_medals', 'number', [], []),
+  frames: () => Module.ccall('suitstorm_frames', 'number', [], []),
 };
 
 // The page and program as built, with the data file missing (404) or cut off after a tenth.
@@ -171,6 +172,21 @@ try {
   const moved = p0 && p1 ? Math.hypot(p1.x - p0.x, p1.y - p0.y) : 0;
   console.log(`     hero before ${JSON.stringify(p0)}, after ${JSON.stringify(p1)}`);
   check(moved > 0.5 && p1.y > p0.y, `a touch drag up moves the hero up (by ${moved.toFixed(2)})`);
+
+  // Another tab in front: the page is hidden, its sound suspended and its clock still; back in
+  // front, both go on.
+  const other = await browser.newPage();
+  await other.bringToFront();
+  const paused = await until(page, () => document.visibilityState === 'hidden' && Module.audioState() === 'suspended',
+                             null, 10000, 'sound suspended while hidden');
+  const f0 = await page.evaluate(hook.frames);
+  await sleep(1500);
+  const f1 = await page.evaluate(hook.frames);
+  check(paused && f0 === f1, `a hidden page is silent and still (frame ${f0}, then ${f1})`);
+  await page.bringToFront();
+  await other.close();
+  check(await until(page, () => Module.audioState() === 'running', null, 10000, 'sound back when shown'),
+        'sound plays again once the page is shown');
 
   // The phone turned on its side: the canvas follows its (portrait) box at device pixels.
   await page.setViewport({ width: H, height: W, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
