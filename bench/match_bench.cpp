@@ -1,7 +1,8 @@
 // The match step under load, and whole headless matches against the real-time clock.
 //
 //   MatchStep/N: four crowds of N soldiers each (computers held still so the crowds keep their
-//     size), one frame per iteration: the frame step plus the force sweep's share of it.
+//     size), one frame per iteration: the frame step plus the force sweep's share of it; "frame_ms" is
+//     the wall time per frame step.
 //   WholeMatch: one seeded bot match from load to its end; "x_realtime" is simulated time over
 //     wall time (the standing target is at least 200), "peak_rss_mib" the process's peak memory.
 #include <benchmark/benchmark.h>
@@ -9,6 +10,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <memory>
 
@@ -62,13 +64,18 @@ void TimeFrames(benchmark::State& state, MatchRig& rig, GameSceneMgr* mgr) {
     for (int i = 0; i < 400 && !mgr->IsStarted(); ++i) rig.step();
     mgr->totalTime = 1 << 30;  // the clock must not end the run
     for (int i = 0; i < 30; ++i) rig.step();  // let the crowds settle into their flock
+    const auto t0 = std::chrono::steady_clock::now();
     for (auto _ : state) rig.step();
+    const auto stepped = std::chrono::steady_clock::now() - t0;
     int soldiers = 0;
     for (Hero* h : mgr->heroes()) soldiers += h->SoldierCount();
     state.counters["soldiers"] = soldiers;
     // Soldiers stepped per second; its inverse is the cost per soldier (flat when linear).
     state.counters["soldier_frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
+    // Milliseconds of wall time per frame step, the figure a 60 Hz frame budget is read against.
+    state.counters["frame_ms"] = std::chrono::duration<double, std::milli>(stepped).count() /
+                                 static_cast<double>(std::max<benchmark::IterationCount>(1, state.iterations()));
 }
 
 void MatchStep(benchmark::State& state) {
