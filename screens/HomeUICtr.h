@@ -9,6 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "match/Difficulty.h"
 
 namespace engine {
 class CanvasGroup;
@@ -25,7 +26,8 @@ public:
     static inline bool haveNewSkinUnlock = false;
 
     // The stored difficulty of the computer heroes and its choices, first the default.
-    static constexpr const char* KEY_DIFFICULTY = "Difficulty";
+    // The match reads the same stored key (match/Difficulty.h).
+    static constexpr std::string_view KEY_DIFFICULTY = ::KEY_DIFFICULTY;
     static constexpr const char* kDifficulties[3] = {"normal", "hard", "easy"};
 
     engine::Ref<engine::RectTransform> settingBar;
