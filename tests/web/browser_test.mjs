@@ -211,6 +211,16 @@ try {
   const after = await page.evaluate(hook.medals);
   check(won && after === medals, `stored medals survive a reload (${medals} before, ${after} after)`);
 
+  // Once loaded, the game opens without a connection too (its service worker kept the files).
+  await until(page, async () => navigator.serviceWorker.controller && (await caches.keys()).length > 0 &&
+                                !!(await caches.match('suitstorm.data')), null, 30000, 'the offline copy');
+  await page.setOfflineMode(true);
+  await page.reload();
+  const offline = await until(page, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame offline');
+  check(offline && !(await page.evaluate(() => window.suitstormError)) && (await page.evaluate(hook.medals)) === medals,
+        'without a connection the page opens again, medals and all');
+  await page.setOfflineMode(false);
+
   // 6. A download that fails or is cut off is an error on the page, never a blank canvas.
   for (const mode of ['missing', 'cut']) {
     const bad = await brokenDataServer(mode);
