@@ -12,13 +12,13 @@ namespace engine {
 
 namespace {
 constexpr int kMaxImageSide = 8192;
+const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // Whether every chunk of a PNG lies inside the data. stb trusts a chunk's stated length and
 // reserves memory for it before reading it, so a file of a few dozen bytes could make it ask for
-// gigabytes; other formats go to stb as they are.
+// gigabytes. A JPEG goes to stb as it is.
 bool pngChunksFit(const uint8_t* data, size_t size) {
-    static const uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (size < 8 || std::memcmp(data, kSignature, 8) != 0) return true;
+    if (size < 8 || std::memcmp(data, kPngSignature, 8) != 0) return true;
     for (size_t pos = 8; size - pos >= 12;) {
         const size_t length = (size_t{data[pos]} << 24) | (size_t{data[pos + 1]} << 16) | (size_t{data[pos + 2]} << 8) |
                               size_t{data[pos + 3]};
@@ -34,6 +34,15 @@ Image Image::decode(const uint8_t* data, size_t size, std::string* error) {
     Image img;
     if (!data || size == 0 || size > static_cast<size_t>(INT_MAX)) {
         if (error) *error = "no image data";
+        return img;
+    }
+    // Only the two formats the game's pictures come in. stb reads more, TGA among them, which has
+    // no signature: any bytes at all could pass for one, and a few dozen of them for a picture of
+    // millions of pixels that takes seconds to fill.
+    const bool png = size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
+    const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
+    if (!png && !jpeg) {
+        if (error) *error = "not a PNG or JPEG picture";
         return img;
     }
     if (!pngChunksFit(data, size)) {

@@ -1,5 +1,6 @@
 // Pictures whose header claims more than the file can hold are refused before stb reserves memory
-// for them: a side above 8192 pixels, a chunk running past the end of the file.
+// for them: a side above 8192 pixels, a chunk running past the end of the file, and bytes of no
+// picture format the game uses.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -61,6 +62,14 @@ TEST(ImageLimits, OversizedHeadersAndOverlongChunksAreRefusedBeforeDecoding) {
     why.clear();
     EXPECT_TRUE(Image::decode(overlong, &why).empty());
     EXPECT_NE(why.find("chunk runs past"), std::string::npos) << why;
+
+    // Bytes without a PNG or JPEG signature: stb took them for a TGA (which has none) of millions
+    // of pixels and spent seconds filling it.
+    std::vector<uint8_t> junk = {0x89, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x3b, 0x0c,
+                                 0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a};
+    why.clear();
+    EXPECT_TRUE(Image::decode(junk, &why).empty());
+    EXPECT_NE(why.find("not a PNG or JPEG"), std::string::npos) << why;
 
     // Pictures within the bounds still decode, the largest side allowed included.
     Image small;
