@@ -5,7 +5,6 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
-#include <GLES2/gl2.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,7 +15,6 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/input/WebKeys.h"
-#include "engine/io/Image.h"
 #include "engine/platform/PointerMap.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
@@ -269,6 +267,11 @@ int App::run(std::function<bool()> finished) {
         world_.step(kSimulatedFrame);
         ++framesRun_;
         if (world_.quitting() || (finished && finished())) break;
+    }
+    // A screenshot asked for and never written is a failed run, as on the desktop.
+    if (!options_.screenshotPath.empty()) {
+        logError("App: no screenshot was written to " + options_.screenshotPath);
+        return 1;
     }
     return 0;
 }
