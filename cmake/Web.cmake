@@ -83,7 +83,7 @@ function(suitstorm_web_program target)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # The page and its icon beside the program, as served.
-  foreach(f index.html icon.svg sw.js)
+  foreach(f index.html icon.svg sw.js manifest.webmanifest)
     add_custom_command(TARGET ${target} POST_BUILD
       COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} $<TARGET_FILE_DIR:${target}>/${f})
   endforeach()

@@ -2,7 +2,7 @@
 // one (so a new build is never hidden behind an old copy) and kept, so a page once loaded also
 // opens without a connection.
 const CACHE = 'suitstorm-v1';
-const FILES = ['./', 'index.html', 'suitstorm.js', 'suitstorm.wasm', 'suitstorm.data', 'icon.svg'];
+const FILES = ['./', 'index.html', 'suitstorm.js', 'suitstorm.wasm', 'suitstorm.data', 'icon.svg', 'manifest.webmanifest'];
 
 self.addEventListener('install', event => {
   self.skipWaiting();
