@@ -1,10 +1,10 @@
 // The browser's key names mapped to the desktop's key codes.
 #include "engine/input/WebKeys.h"
 
-#include <SDL2/SDL_keycode.h>
-
 #include <array>
 #include <utility>
+
+#include "engine/input/Keys.h"
 
 namespace engine {
 
@@ -23,12 +23,12 @@ size_t utf8Length(unsigned char lead) {
 
 int webKeyCode(std::string_view key) {
     static constexpr std::array<std::pair<std::string_view, int>, 16> named{{
-        {"Enter", SDLK_RETURN},        {"Backspace", SDLK_BACKSPACE}, {"Escape", SDLK_ESCAPE},
-        {"Tab", SDLK_TAB},             {"Delete", SDLK_DELETE},       {"ArrowLeft", SDLK_LEFT},
-        {"ArrowRight", SDLK_RIGHT},    {"ArrowUp", SDLK_UP},          {"ArrowDown", SDLK_DOWN},
-        {"Home", SDLK_HOME},           {"End", SDLK_END},             {"Shift", SDLK_LSHIFT},
-        {"Control", SDLK_LCTRL},       {"Alt", SDLK_LALT},            {"Meta", SDLK_LGUI},
-        {"Spacebar", SDLK_SPACE},
+        {"Enter", keys::Return},        {"Backspace", keys::Backspace}, {"Escape", keys::Escape},
+        {"Tab", keys::Tab},             {"Delete", keys::Delete},       {"ArrowLeft", keys::Left},
+        {"ArrowRight", keys::Right},    {"ArrowUp", keys::Up},          {"ArrowDown", keys::Down},
+        {"Home", keys::Home},           {"End", keys::End},             {"Shift", keys::LeftShift},
+        {"Control", keys::LeftControl},       {"Alt", keys::LeftAlt},            {"Meta", keys::LeftMeta},
+        {"Spacebar", keys::Space},
     }};
     for (const auto& [name, code] : named)
         if (key == name) return code;

@@ -21,12 +21,21 @@
 
 #if __has_include("engine/input/Input.h")
 #include "engine/input/Input.h"
+#include "engine/input/Keys.h"
 #define SUITSTORM_APP_FEEDS_INPUT 1
 #else
 #define SUITSTORM_APP_FEEDS_INPUT 0
 #endif
 
 namespace engine {
+
+// The desktop passes its library's key codes through unchanged: they must be the engine's.
+static_assert(SDLK_BACKSPACE == keys::Backspace && SDLK_TAB == keys::Tab && SDLK_RETURN == keys::Return &&
+              SDLK_ESCAPE == keys::Escape && SDLK_SPACE == keys::Space && SDLK_DELETE == keys::Delete);
+static_assert(SDLK_HOME == keys::Home && SDLK_END == keys::End && SDLK_RIGHT == keys::Right && SDLK_LEFT == keys::Left &&
+              SDLK_DOWN == keys::Down && SDLK_UP == keys::Up && SDLK_KP_ENTER == keys::KeypadEnter);
+static_assert(SDLK_LCTRL == keys::LeftControl && SDLK_LSHIFT == keys::LeftShift && SDLK_LALT == keys::LeftAlt &&
+              SDLK_LGUI == keys::LeftMeta && SDLK_a == 'a');
 
 namespace {
 constexpr float kSimulatedFrame = 1.f / 60.f;

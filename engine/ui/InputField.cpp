@@ -3,9 +3,8 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include <SDL2/SDL_keycode.h>
-
 #include "engine/input/Input.h"
+#include "engine/input/Keys.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -113,8 +112,8 @@ void InputField::update() {
     if (EventSystem::current(world())) {
         Input& in = world().service<Input>();
         if (!in.inputString().empty()) typeText(in.inputString());
-        if (in.getKeyDown(SDLK_BACKSPACE)) backspace();
-        if (in.getKeyDown(SDLK_RETURN) || in.getKeyDown(SDLK_KP_ENTER)) {
+        if (in.getKeyDown(keys::Backspace)) backspace();
+        if (in.getKeyDown(keys::Return) || in.getKeyDown(keys::KeypadEnter)) {
             submit();
             return;
         }

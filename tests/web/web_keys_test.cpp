@@ -1,10 +1,9 @@
 // The browser's key names reach the game as the desktop's key codes, and only text keys type.
 #include <gtest/gtest.h>
 
-#include <SDL2/SDL_keycode.h>
-
 #include <string>
 
+#include "engine/input/Keys.h"
 #include "engine/input/WebKeys.h"
 
 TEST(WebKeys, NamesBecomeTheDesktopsCodes) {
@@ -12,9 +11,9 @@ TEST(WebKeys, NamesBecomeTheDesktopsCodes) {
         const char* key;
         int code;
     } cases[] = {
-        {"Enter", SDLK_RETURN}, {"Backspace", SDLK_BACKSPACE}, {"Escape", SDLK_ESCAPE},
-        {"ArrowLeft", SDLK_LEFT}, {"ArrowUp", SDLK_UP},        {"a", SDLK_a},
-        {"A", SDLK_a},           {"7", SDLK_7},                {" ", SDLK_SPACE},
+        {"Enter", engine::keys::Return}, {"Backspace", engine::keys::Backspace}, {"Escape", engine::keys::Escape},
+        {"ArrowLeft", engine::keys::Left}, {"ArrowUp", engine::keys::Up},        {"a", 'a'},
+        {"A", 'a'},           {"7", '7'},                {" ", engine::keys::Space},
         {"F13", 0},              {"é", 0},                     {"", 0},
         {"Dead", 0},
     };

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include <SDL2/SDL_keycode.h>
+#include "engine/input/Keys.h"
 
 #include "engine/input/Input.h"
 #include "engine/ui/InputField.h"
@@ -371,10 +371,10 @@ TEST_F(Fields, TypedTextAndKeysArriveThroughTheInputService) {
     in.feedText("!");
     frame();
     EXPECT_EQ(field->text(), "Zoë!");
-    in.feedKey(SDLK_BACKSPACE, true);
+    in.feedKey(engine::keys::Backspace, true);
     frame();
-    in.feedKey(SDLK_BACKSPACE, false);
-    in.feedKey(SDLK_RETURN, true);
+    in.feedKey(engine::keys::Backspace, false);
+    in.feedKey(engine::keys::Return, true);
     frame();
     EXPECT_EQ(ended, std::vector<std::string>{"Zoë"});
     in.feedText("more");
