@@ -1,7 +1,6 @@
 #include "crowd/Soldier.h"
 
 #include <cmath>
-#include <string>
 
 #include "audio/AudioManager.h"
 #include "crowd/Hero.h"
@@ -21,18 +20,6 @@ std::vector<engine::CircleCollider2D*>& scratch() {
 }
 
 engine::Vec3 flat(engine::Vec3 v) { return {v.x, v.y, 0}; }
-
-// Crowd names are a few bytes; comparing them inline beats a library call per neighbour, and the
-// force step compares one per neighbour found.
-bool sameName(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* x = a.data();
-    const char* y = b.data();
-    for (size_t i = 0; i < n; ++i)
-        if (x[i] != y[i]) return false;
-    return true;
-}
 
 }  // namespace
 
@@ -90,7 +77,7 @@ void Soldier::CalcForce() {
     engine::Vec3 separation{};
     for (engine::CircleCollider2D* c : results) {
         if (!c || &c->object() == self) continue;
-        if (!sameName(c->object().name(), myName)) continue;
+        if (c->object().name() != myName) continue;
         ++n;
         engine::Vec3 d = flat(pos - c->transform().position());
         float len = d.magnitude();
@@ -107,7 +94,7 @@ void Soldier::CalcForce() {
     for (engine::CircleCollider2D* c : results) {
         if (engaged) break;
         if (!c || &c->object() == self) continue;
-        if (sameName(c->object().name(), myName)) continue;
+        if (c->object().name() == myName) continue;
         Soldier* s = c->object().getComponent<Soldier>();
         if (!s || s->isDead) continue;
         if (engine::Vec3::distance(s->trans->position(), pos) < 0.8f) {

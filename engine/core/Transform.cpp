@@ -103,9 +103,6 @@ Vec3 Transform::inverseTransformPoint(Vec3 w) const {
 }
 
 Vec3 Transform::position() const {
-    // A root's world position is its local one, exactly as the map would give it; answering from
-    // the first cache line spares the force step a second line per neighbour it looks at.
-    if (!parent_) return localPosition_;
     const Affine& m = localToWorld();
     return {m.tx, m.ty, m.tz};
 }
