@@ -16,9 +16,8 @@ const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 
 // Whether every chunk of a PNG lies inside the data. stb trusts a chunk's stated length and
 // reserves memory for it before reading it, so a file of a few dozen bytes could make it ask for
-// gigabytes. A JPEG goes to stb as it is.
+// gigabytes.
 bool pngChunksFit(const uint8_t* data, size_t size) {
-    if (size < 8 || std::memcmp(data, kPngSignature, 8) != 0) return true;
     for (size_t pos = 8; size - pos >= 12;) {
         const size_t length = (size_t{data[pos]} << 24) | (size_t{data[pos + 1]} << 16) | (size_t{data[pos + 2]} << 8) |
                               size_t{data[pos + 3]};
@@ -36,13 +35,12 @@ Image Image::decode(const uint8_t* data, size_t size, std::string* error) {
         if (error) *error = "no image data";
         return img;
     }
-    // Only the two formats the game's pictures come in. stb reads more, TGA among them, which has
-    // no signature: any bytes at all could pass for one, and a few dozen of them for a picture of
-    // millions of pixels that takes seconds to fill.
-    const bool png = size >= 8 && std::memcmp(data, kPngSignature, 8) == 0;
-    const bool jpeg = size >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF;
-    if (!png && !jpeg) {
-        if (error) *error = "not a PNG or JPEG picture";
+    // Only PNG, the format of every picture the game has (whatever its file is named). stb reads
+    // more, and its other readers trust their files: TGA has no signature, so any bytes passed for
+    // one, a few dozen of them for millions of pixels that took seconds to fill; a JPEG's Huffman
+    // table of more than 256 codes is written past its array.
+    if (size < 8 || std::memcmp(data, kPngSignature, 8) != 0) {
+        if (error) *error = "not a PNG picture";
         return img;
     }
     if (!pngChunksFit(data, size)) {

@@ -18,7 +18,7 @@ struct Image {
     uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
     const uint8_t* pixel(int x, int y) const { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
 
-    // PNG or JPEG from bytes (other formats are refused); empty with `error` set on failure.
+    // PNG from bytes (other formats are refused); empty with `error` set on failure.
     static Image decode(const uint8_t* data, size_t size, std::string* error = nullptr);
     static Image decode(const std::vector<uint8_t>& bytes, std::string* error = nullptr) {
         return decode(bytes.data(), bytes.size(), error);

@@ -63,13 +63,20 @@ TEST(ImageLimits, OversizedHeadersAndOverlongChunksAreRefusedBeforeDecoding) {
     EXPECT_TRUE(Image::decode(overlong, &why).empty());
     EXPECT_NE(why.find("chunk runs past"), std::string::npos) << why;
 
-    // Bytes without a PNG or JPEG signature: stb took them for a TGA (which has none) of millions
-    // of pixels and spent seconds filling it.
+    // Bytes without the PNG signature: stb took them for a TGA (which has none) of millions of
+    // pixels and spent seconds filling it.
     std::vector<uint8_t> junk = {0x89, 0x00, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0a, 0x0b, 0x3b, 0x0c,
                                  0x0d, 0x0e, 0x0f, 0x10, 0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18, 0x19, 0x1a};
     why.clear();
     EXPECT_TRUE(Image::decode(junk, &why).empty());
-    EXPECT_NE(why.find("not a PNG or JPEG"), std::string::npos) << why;
+    EXPECT_NE(why.find("not a PNG"), std::string::npos) << why;
+
+    // A JPEG whose Huffman table holds more than 256 codes: stb wrote past the table.
+    std::vector<uint8_t> jpeg = {0xFF, 0xD8, 0xFF, 0xC4, 0x00, 0x13, 0x00};
+    jpeg.insert(jpeg.end(), 16, 0xFF);
+    why.clear();
+    EXPECT_TRUE(Image::decode(jpeg, &why).empty());
+    EXPECT_NE(why.find("not a PNG"), std::string::npos) << why;
 
     // Pictures within the bounds still decode, the largest side allowed included.
     Image small;
