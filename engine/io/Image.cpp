@@ -18,14 +18,15 @@ const uint8_t kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
 // reserves memory for it before reading it, so a file of a few dozen bytes could make it ask for
 // gigabytes.
 bool pngChunksFit(const uint8_t* data, size_t size) {
-    for (size_t pos = 8; size - pos >= 12;) {
+    for (size_t pos = 8; pos < size;) {
+        if (size - pos < 12) return false;  // a chunk without room for its length, type and check
         const size_t length = (size_t{data[pos]} << 24) | (size_t{data[pos + 1]} << 16) | (size_t{data[pos + 2]} << 8) |
                               size_t{data[pos + 3]};
         if (length > size - pos - 12) return false;
         if (std::memcmp(data + pos + 4, "IEND", 4) == 0) return true;
         pos += 12 + length;
     }
-    return true;  // cut short: stb says so itself
+    return true;  // no end chunk: stb says what is missing
 }
 }  // namespace
 
