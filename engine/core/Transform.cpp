@@ -9,7 +9,6 @@
 namespace engine {
 namespace {
 constexpr float kDegToRad = 0.017453292519943295f;
-constexpr float kRadToDeg = 57.29577951308232f;
 }  // namespace
 
 Transform::Transform(Object* owner) : owner_(owner), placementEpoch_(&owner->world_->placementEpoch_) {}
