@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/ui/RichText.h"
 #include "platform/android/AndroidJ2C.h"
 
 namespace Supports {
@@ -81,24 +82,6 @@ std::u16string Utf16(const std::string& s) {
     return out;
 }
 
-void AppendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
-
 jstring NewString(JNIEnv* e, const std::string& s) {
     const std::u16string u = Utf16(s);
     return e->NewString(reinterpret_cast<const jchar*>(u.data()), static_cast<jsize>(u.size()));
@@ -118,7 +101,7 @@ std::string Text(JNIEnv* e, jstring s) {
         } else if (cp >= 0xD800 && cp <= 0xDFFF) {
             cp = 0xFFFD;
         }
-        AppendUtf8(out, cp);
+        engine::appendUtf8(out, static_cast<char32_t>(cp));
     }
     e->ReleaseStringChars(s, chars);
     return out;
