@@ -39,4 +39,50 @@ TEST(OptionsTest, RefusesBadValues) {
     }
 }
 
+TEST(OptionsTest, BotKindAndDifficulty) {
+    struct Case {
+        std::vector<std::string> args;
+        bool bot, fair;
+        std::string difficulty;
+    };
+    const Case cases[] = {
+        {{"--bot"}, true, false, ""},
+        {{"--bot", "fair"}, true, true, ""},
+        {{"--bot", "--headless"}, true, false, ""},  // a dash after --bot is the next option, not a kind
+        {{"--bot", "fair", "--difficulty", "hard"}, true, true, "hard"},
+        {{"--difficulty", "easy"}, false, false, "easy"},
+        {{"--difficulty", "normal", "--bot"}, true, false, "normal"},
+        {{"--headless"}, false, false, ""},  // no --difficulty: the stored setting decides
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto o = ParseOptions(c.args, error);
+        ASSERT_TRUE(o) << c.args[0] << ": " << error;
+        EXPECT_EQ(o->bot, c.bot) << c.args[0];
+        EXPECT_EQ(o->fairBot, c.fair) << c.args[0];
+        EXPECT_EQ(o->difficulty, c.difficulty) << c.args[0];
+    }
+}
+
+TEST(OptionsTest, RefusesBadBotKindsAndDifficulties) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;  // the refusal names the option and the value it did not take
+    };
+    const Case cases[] = {
+        {{"--bot", "smart"}, "--bot knows only \"fair\" after it, not \"smart\""},
+        {{"--bot", "Fair"}, "not \"Fair\""},
+        {{"--difficulty"}, "--difficulty needs easy, normal or hard"},
+        {{"--difficulty", "insane"}, "--difficulty needs easy, normal or hard, not \"insane\""},
+        {{"--difficulty", "Hard"}, "not \"Hard\""},
+        {{"--difficulty", ""}, "not \"\""},
+        {{"--bot", "fair", "--difficulty", "2"}, "not \"2\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error)) << c.args.back();
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+}
+
 }  // namespace
