@@ -21,6 +21,11 @@ using engine::Vec2;
 // The soldiers trail and spread around their hero; roughly how far.
 float crowdRadius(int soldiers) { return 0.6f + 0.35f * std::sqrt(static_cast<float>(std::max(soldiers, 0))); }
 
+Vec2 rotated(Vec2 v, float radians) {
+    float c = std::cos(radians), s = std::sin(radians);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
 }  // namespace
 
 bool FairBot::Sight::Shows(Vec2 p) const {
@@ -38,6 +43,7 @@ FairBot::Sight FairBot::Look() const {
     Hero* me = mgr->Me();
     s.me = me->trans->position().xy();
     s.mySoldiers = me->SoldierCount();
+    if (me->IsMoving()) s.heading = me->Direction().xy();
     for (Hero* h : mgr->heroes()) {
         if (h == me || h->isDead || !h->trans) continue;
         Vec2 p = h->trans->position().xy();
@@ -108,22 +114,64 @@ Vec2 FairBot::Decide(const Sight& s) {
         Vec2 d = card - s.me;
         want += d.normalized() * (3.f / std::max(d.magnitude(), 0.5f));
     }
-    // Running from a crowd at its heels, a person watches the crowd more than the ground: only a
-    // hole right under the hero's feet counts then, not the soldiers trailing behind.
-    bool panic = danger < 2.f;
-    for (const Hole& h : s.holes) {
-        Vec2 d = h.centre - s.me;
-        float edge = std::max(d.magnitude() - h.radius, 0.2f);
-        float heed = panic ? 1.2f : 2.5f + mine;
-        if (edge < heed) want -= d.normalized() * ((panic ? 2.f : 4.f) / edge);
-    }
     if (s.zone > 0 && s.me.magnitude() > s.zone * 0.8f) want -= s.me.normalized() * 2.f;
     if (want.magnitude() < 0.05f) {
         // Nothing worth a move in sight: go and look elsewhere.
         Vec2 toLook = s.lookAt - s.me;
         want = toLook.magnitude() > 1.f ? toLook : Vec2{-s.me.y, s.me.x};
     }
-    return want.sqrMagnitude() > 1e-6f ? want.normalized() : Vec2{};
+    if (want.sqrMagnitude() <= 1e-6f) return {};
+    // Running from a crowd at its heels, a person watches the crowd more than the ground.
+    return SkirtHoles(s.me, s.heading, want.normalized(), s.holes, danger < 2.f);
+}
+
+Vec2 FairBot::SkirtHoles(Vec2 me, Vec2 heading, Vec2 want, const std::vector<Hole>& holes, bool panic) {
+    // A person keeps the hero itself off a hole: a gap between its feet and the mouth, the same
+    // whatever the crowd behind it, for a hole noticed a few steps ahead on the way. Where the way
+    // leads past a hole it takes the nearest way that clears the berth, hugging it (cutting the
+    // corner); the soldiers trailing behind are not watched, and as they swing round after their
+    // hero they cut the corner tighter still.
+    const float gap = panic ? panicHoleGap : holeGap;
+    const float reach = panic ? panicHoleAhead : holeAhead;
+    // A way is clear of a hole when it does not pass inside its berth within reach; from inside a
+    // berth (the hero came too close) any way that does not lead further in is clear.
+    auto clearOf = [&](Vec2 dir, float berthGap, float within) {
+        for (const Hole& h : holes) {
+            Vec2 toHole = h.centre - me;
+            float dist = toHole.magnitude();
+            float berth = h.radius + heroFeet + berthGap;
+            float along = Vec2::dot(dir, toHole);
+            if (dist < berth) {
+                if (along > 0.2f * dist) return false;
+                continue;
+            }
+            if (along <= 0 || dist - berth > within) continue;
+            if (std::fabs(dir.x * toHole.y - dir.y * toHole.x) < berth) return false;
+        }
+        return true;
+    };
+    // The hero does not turn on the spot: while it swings round to the new way it slides on along
+    // the old one for a moment, and a person allows for that slide near a hole.
+    auto clear = [&](Vec2 dir) {
+        if (!clearOf(dir, gap, reach)) return false;
+        Vec2 swing = heading + dir;
+        return swing.sqrMagnitude() < 1e-4f || clearOf(swing.normalized(), 0.1f, 1.5f);
+    };
+    // The nearest clear way to the one wanted, trying either side in steps of about 5 degrees.
+    constexpr float kStep = 0.087f;
+    for (int k = 0; k <= 36; ++k) {
+        for (float side : {1.f, -1.f}) {
+            Vec2 dir = rotated(want, side * kStep * static_cast<float>(k));
+            if (clear(dir)) return dir;
+            if (k == 0) break;
+        }
+    }
+    // Hemmed in all round: straight away from the nearest hole.
+    const Hole* nearest = nullptr;
+    for (const Hole& h : holes)
+        if (!nearest || Vec2::distance(h.centre, me) < Vec2::distance(nearest->centre, me)) nearest = &h;
+    if (nearest && Vec2::distance(nearest->centre, me) > 1e-4f) return (me - nearest->centre).normalized();
+    return want;
 }
 
 void FairBot::update() {
@@ -140,6 +188,9 @@ void FairBot::update() {
     clock_ += world().deltaTime();
     if (sinceDecision_ < 0 || sinceDecision_ >= decideInterval) {
         want_ = Decide(Recall());
+        // A drag never goes exactly the way its player means.
+        if (aimError > 0 && want_.sqrMagnitude() > 0)
+            want_ = rotated(want_, world().random("fairbot").range(-aimError, aimError) * 0.017453292f);
         sinceDecision_ = 0;
     }
     Vec2 screen = input.screenSize();

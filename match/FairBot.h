@@ -23,6 +23,7 @@ public:
     struct Sight {
         engine::Vec2 centre, halfSize;  // the view on the table, in world units
         engine::Vec2 me;                // the player's hero
+        engine::Vec2 heading;           // the way it is going now (unit length; zero standing)
         int mySoldiers = 0;
         std::vector<Crowd> crowds;      // the other crowds in the view
         std::vector<engine::Vec2> cards;
@@ -35,6 +36,7 @@ public:
     float decideInterval = 0.25f;  // seconds between two decisions: a person's reaction
     float fingerPixels = 8;        // finger travel per frame while dragging
     int liftFrames = 6;            // frames a lifted finger takes to come down again
+    float aimError = 8;            // degrees a drag may stray either side of the way meant
     float memorySeconds = 3;       // how long a crowd that left the screen is kept in mind
 
     void update() override;
@@ -45,6 +47,22 @@ public:
     Sight Recall();
     // The way to go for what is in sight (unit length, or zero to stand).
     static engine::Vec2 Decide(const Sight& sight);
+    // `want` (unit length) turned as a person would to keep the hero past the holes in sight,
+    // allowing for the slide of its `heading`; `panic` when a bigger crowd is at its heels and
+    // the ground gets less attention.
+    static engine::Vec2 SkirtHoles(engine::Vec2 me, engine::Vec2 heading, engine::Vec2 want,
+                                   const std::vector<Hole>& holes, bool panic);
+
+    // How a person treats a hole, in world units: the gap kept between the hero's footprint and
+    // a hole's mouth, and how far beyond that gap a hole on the way is noticed; less of both when
+    // fleeing. The gap is the hero's own, not its crowd's: a tighter one (0.6) loses the last
+    // soldier of a small crowd to a hole about once in 200 hard matches but so many soldiers on
+    // the way that easy matches are won less than 70 % of the time.
+    static constexpr float holeGap = 1.0f;
+    static constexpr float holeAhead = 4.f;
+    static constexpr float panicHoleGap = 0.4f;
+    static constexpr float panicHoleAhead = 2.5f;
+    static constexpr float heroFeet = 0.5f;  // the radius of the hero's own footprint
 
 private:
     struct Memory {

@@ -1,6 +1,7 @@
 // The fair bot on the real scene: it sees what the follow camera shows and nothing beyond, and a
 // card it can see is one it goes and takes through the pointer.
 #include <algorithm>
+#include <cmath>
 
 #include "MatchFixture.h"
 #include "match/Camera2DFollow.h"
@@ -85,6 +86,71 @@ TEST_F(FairBotTest, ACardJustOutsideTheViewDoesNotDrawIt) {
     frames(15);  // a decision and a quarter-second of dragging
     EXPECT_LT(me()->trans->position().x, 5.f);
     EXPECT_TRUE(cardOnTable());
+}
+
+// How the fair bot passes a hole: it keeps its hero's own berth, turns no more than it needs to,
+// and never leads further into a berth it already stands in.
+TEST(FairBotHoles, SkirtsAHoleAsAPersonWould) {
+    using engine::Vec2;
+    const FairBot::Hole hole{{0, 3}, 0.9f};
+    const float berth = hole.radius + FairBot::heroFeet + FairBot::holeGap;
+    auto missOf = [&](Vec2 me, Vec2 dir) {  // how near the straight way passes the hole's centre
+        Vec2 to = hole.centre - me;
+        return Vec2::dot(dir, to) <= 0 ? to.magnitude() : std::fabs(dir.x * to.y - dir.y * to.x);
+    };
+    struct Case {
+        const char* what;
+        Vec2 me, want;
+        bool turns;
+    };
+    const Case cases[] = {
+        {"straight at it", {0, -1.5f}, {0, 1}, true},
+        {"leaning right of it", {0.3f, -1.5f}, Vec2{0.1f, 1}.normalized(), true},
+        {"wide of it", {3, -1.5f}, {0, 1}, false},
+        {"away from it", {0, -1.5f}, {0, -1}, false},
+        {"too far ahead to heed", {0, -8}, {0, 1}, false},
+    };
+    for (const Case& c : cases) {
+        Vec2 way = FairBot::SkirtHoles(c.me, {}, c.want, {hole}, false);
+        EXPECT_NEAR(way.magnitude(), 1.f, 1e-4f) << c.what;
+        if (!c.turns) {
+            EXPECT_NEAR(Vec2::distance(way, c.want), 0.f, 1e-5f) << c.what;
+            continue;
+        }
+        EXPECT_GE(missOf(c.me, way), berth - 1e-3f) << c.what;
+        // The least turn that clears: 5 degrees less would still pass inside the berth.
+        float turn = Vec2::angle(c.want, way) * (c.want.x * way.y - c.want.y * way.x >= 0 ? 1.f : -1.f);
+        float less = (turn > 0 ? turn - 5.f : turn + 5.f) * 0.017453292f;
+        Vec2 lessWay{c.want.x * std::cos(less) - c.want.y * std::sin(less), c.want.x * std::sin(less) + c.want.y * std::cos(less)};
+        EXPECT_LT(missOf(c.me, lessWay), berth) << c.what;
+    }
+    // Leaning right, it goes round on the right.
+    EXPECT_GT(FairBot::SkirtHoles({0.3f, -1.5f}, {}, Vec2{0.1f, 1}.normalized(), {hole}, false).x, 0.f);
+
+    // Standing inside the berth, heading in: whatever it picks leads no further in.
+    Vec2 me{0, 3 - berth + 0.3f};
+    Vec2 way = FairBot::SkirtHoles(me, {}, {0, 1}, {hole}, false);
+    EXPECT_LE(Vec2::dot(way, (hole.centre - me).normalized()), 0.2f + 1e-4f);
+
+    // A hero already sliding towards the hole turns farther than one standing still would.
+    Vec2 from{1.8f, 1.f}, along{0, 1};
+    float still = Vec2::angle(FairBot::SkirtHoles(from, {}, along, {hole}, false), along);
+    float sliding = Vec2::angle(FairBot::SkirtHoles(from, Vec2{-1, 0.2f}.normalized(), along, {hole}, false), along);
+    EXPECT_GT(sliding, still);
+}
+
+TEST(FairBotHoles, TheBerthIsTheHerosOwnWhateverItsCrowd) {
+    FairBot::Sight s;
+    s.halfSize = {5, 9};
+    s.me = {0, -1};
+    s.lookAt = {0, 12};  // nothing in sight: it goes looking, straight past the hole
+    s.holes = {{{0, 2}, 0.9f}};
+    s.mySoldiers = 1;
+    engine::Vec2 few = FairBot::Decide(s);
+    s.mySoldiers = 60;
+    engine::Vec2 many = FairBot::Decide(s);
+    EXPECT_NEAR(engine::Vec2::distance(few, many), 0.f, 1e-5f);
+    EXPECT_GT(engine::Vec2::angle(few, {0, 1}), 1.f) << "it does turn for the hole";
 }
 
 }  // namespace
