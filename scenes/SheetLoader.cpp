@@ -33,6 +33,10 @@ const char* const kMatchAssets[] = {"Game/map.png",      "Game/game.xml",    "Ga
 }  // namespace
 
 std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
+    // A sheet whose loader record is gone (its world has ended) lets its pictures go before the next
+    // world decodes its own, so worlds made one after another never hold two copies.
+    for (auto& [key, entry] : sheets())
+        if (!entry.failed && entry.atlas && entry.asset.expired()) entry.atlas.reset();
     std::string url = path + ".xml";
     if (auto it = sheets().find(url); it != sheets().end() && it->second.failed) return it->second.atlas;
     ResManager* res = ResManager::Instance();
