@@ -40,8 +40,10 @@ std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
     std::string url = path + ".xml";
     if (auto it = sheets().find(url); it != sheets().end() && it->second.failed) return it->second.atlas;
     ResManager* res = ResManager::Instance();
-    AssetPtr asset = res ? res->LoadAssetNow(std::make_shared<Asset>(url, AssetType::Sprites, AssetPath::StreamingAssets, true))
-                         : nullptr;
+    // Every template copy asks again: a sheet already registered is answered without a new record.
+    AssetPtr asset = res ? res->GetAsset(url, AssetPath::StreamingAssets) : nullptr;
+    if (res && !asset)
+        asset = res->LoadAssetNow(std::make_shared<Asset>(url, AssetType::Sprites, AssetPath::StreamingAssets, true));
     SheetEntry& entry = sheets()[url];
     if (!asset || !asset->sprites) {
         entry = SheetEntry{};
