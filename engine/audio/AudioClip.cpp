@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "engine/core/Log.h"
 
@@ -123,6 +124,93 @@ bool vorbisCommentsFit(const std::vector<uint8_t>& p) {
     return true;
 }
 
+// Reads a Vorbis packet's bits, lowest bit of each byte first; a read past the end fails.
+class VorbisBits {
+public:
+    explicit VorbisBits(const std::vector<uint8_t>& p, size_t fromByte) : p_(p), bit_(fromByte * 8) {}
+    uint64_t left() const { return p_.size() * 8 - bit_; }
+    bool read(int n, uint32_t& v) {
+        if (left() < static_cast<uint64_t>(n)) return false;
+        v = 0;
+        for (int i = 0; i < n; ++i, ++bit_) v |= static_cast<uint32_t>((p_[bit_ / 8] >> (bit_ % 8)) & 1u) << i;
+        return true;
+    }
+    bool skip(uint64_t n) {
+        if (left() < n) return false;
+        bit_ += n;
+        return true;
+    }
+
+private:
+    const std::vector<uint8_t>& p_;
+    uint64_t bit_;
+};
+
+int bitsFor(uint32_t v) {
+    int n = 0;
+    for (; v; v >>= 1) ++n;
+    return n;
+}
+
+// Whether every codebook of a Vorbis setup header lies inside the packet. stb_vorbis reads a book's
+// code lengths for as many entries as the book claims, past the end of the packet if need be (each
+// read then gives 0), so a setup header of a few bytes claiming a book of millions of entries kept
+// it busy for a long time before it refused the file.
+bool vorbisCodebooksFit(const std::vector<uint8_t>& p) {
+    if (p.size() < 7 || p[0] != 5 || std::memcmp(p.data() + 1, "vorbis", 6) != 0) return false;
+    VorbisBits bits(p, 7);
+    uint32_t count = 0;
+    if (!bits.read(8, count)) return false;
+    for (uint32_t book = 0; book <= count; ++book) {
+        uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
+        if (!bits.read(24, sync) || sync != 0x564342 || !bits.read(16, dimensions) || !bits.read(24, entries) ||
+            !bits.read(1, ordered))
+            return false;
+        if (ordered) {
+            uint32_t length = 0;
+            if (!bits.read(5, length)) return false;
+            for (uint32_t at = 0; at < entries;) {
+                uint32_t run = 0;
+                if (!bits.read(bitsFor(entries - at), run) || run > entries - at) return false;
+                at += run;
+                if (++length > 32) return false;
+            }
+        } else {
+            uint32_t sparse = 0;
+            if (!bits.read(1, sparse)) return false;
+            if (!sparse) {
+                if (!bits.skip(5ull * entries)) return false;
+            } else {
+                if (bits.left() < entries) return false;  // at least the presence flag of each entry
+                for (uint32_t e = 0; e < entries; ++e) {
+                    uint32_t present = 0;
+                    if (!bits.read(1, present) || (present && !bits.skip(5))) return false;
+                }
+            }
+        }
+        uint32_t lookup = 0;
+        if (!bits.read(4, lookup)) return false;
+        if (lookup == 0) continue;
+        if (lookup > 2 || dimensions == 0) return false;
+        uint32_t valueBits = 0;
+        if (!bits.skip(64) || !bits.read(4, valueBits) || !bits.skip(1)) return false;
+        uint64_t values = static_cast<uint64_t>(entries) * dimensions;
+        if (lookup == 1) {
+            // The largest r with r^dimensions <= entries.
+            uint64_t r = 0;
+            for (;;) {
+                uint64_t power = 1, next = r + 1;
+                for (uint32_t d = 0; d < dimensions && power <= entries; ++d) power *= next;
+                if (power > entries) break;
+                r = next;
+            }
+            values = r;
+        }
+        if (!bits.skip(values * (valueBits + 1))) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 AudioClip::AudioClip(std::string name, int channels, int frequency, std::vector<int16_t> interleaved)
@@ -224,20 +312,26 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size
     if (size > static_cast<size_t>(INT_MAX)) return fail(error, name, "too large");
     if (!oggStreamIsWhole(data, size))
         return fail(error, name, "truncated or damaged (the Ogg pages do not end where the file does)");
-    if (auto headers = firstOggPackets(data, size, 2); headers.size() < 2 || !vorbisCommentsFit(headers[1]))
-        return fail(error, name, "damaged Vorbis comment header");
+    const auto headers = firstOggPackets(data, size, 3);
+    if (headers.size() < 2 || !vorbisCommentsFit(headers[1])) return fail(error, name, "damaged Vorbis comment header");
+    if (headers.size() < 3 || !vorbisCodebooksFit(headers[2]))
+        return fail(error, name, "damaged Vorbis setup header (a codebook runs past its end)");
     // stb_vorbis takes all of its memory from an arena of ours instead of the heap and the stack:
     // left to itself it leaks what a stream that fails half-way through its set-up made it allocate,
     // and it sizes heap and stack blocks from numbers in the stream. The arena grows only while the
     // set-up asks for more, up to a bound no real clip comes near; it outlives the decoder below.
-    std::vector<char> arena(kVorbisArenaStart);
+    // Left unfilled, as the heap would give it: stb_vorbis clears what it needs cleared, and filling
+    // a fresh arena for every clip cost more than the set-up it holds.
+    size_t arenaSize = kVorbisArenaStart;
+    std::unique_ptr<char[]> arena(new char[arenaSize]);
     int vorbisError = 0;
     stb_vorbis* v = nullptr;
     for (;;) {
-        stb_vorbis_alloc alloc{arena.data(), static_cast<int>(arena.size())};
+        stb_vorbis_alloc alloc{arena.get(), static_cast<int>(arenaSize)};
         v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, &alloc);
-        if (v || vorbisError != VORBIS_outofmem || arena.size() >= kVorbisArenaMax) break;
-        arena.assign(arena.size() * 4, 0);
+        if (v || vorbisError != VORBIS_outofmem || arenaSize >= kVorbisArenaMax) break;
+        arenaSize *= 4;
+        arena.reset(new char[arenaSize]);
     }
     if (!v) return fail(error, name, "not a readable OGG Vorbis stream (stb_vorbis error " + std::to_string(vorbisError) + ")");
     stb_vorbis_info info = stb_vorbis_get_info(v);

@@ -1,7 +1,9 @@
-// OGG streams whose comment header lies about its lengths are refused before the Vorbis decoder
-// reads them (it trusted them and wrote out of bounds); the real stream beside them still decodes.
+// OGG streams whose comment or setup header lies about its lengths are refused before the Vorbis
+// decoder reads them (it trusted them: it wrote out of bounds, or read a codebook far past the end of
+// its packet); the real stream beside them still decodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <fstream>
@@ -23,13 +25,14 @@ std::vector<uint8_t> readFile(const std::string& path) {
 // A one-second mono stream made by the system's Vorbis encoder, kept as a fuzzing seed.
 std::vector<uint8_t> realStream() { return readFile(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/mono"); }
 
-// Offset of the comment header's vendor length (just after "\x03vorbis").
-size_t vendorLengthAt(const std::vector<uint8_t>& s) {
-    static const uint8_t tag[] = {3, 'v', 'o', 'r', 'b', 'i', 's'};
+// Offset just after a header's tag ("\x03vorbis" for the comments, "\x05vorbis" for the set-up).
+size_t headerBodyAt(const std::vector<uint8_t>& s, uint8_t type) {
+    const uint8_t tag[] = {type, 'v', 'o', 'r', 'b', 'i', 's'};
     for (size_t i = 0; i + sizeof tag <= s.size(); ++i)
         if (std::memcmp(s.data() + i, tag, sizeof tag) == 0) return i + sizeof tag;
     return 0;
 }
+size_t vendorLengthAt(const std::vector<uint8_t>& s) { return headerBodyAt(s, 3); }
 
 void putU32(std::vector<uint8_t>& s, size_t at, uint32_t v) {
     for (int k = 0; k < 4; ++k) s[at + k] = static_cast<uint8_t>(v >> (8 * k));
@@ -69,5 +72,32 @@ TEST(OggHeader, LyingCommentLengthsAreRefusedAndTheRealStreamDecodes) {
         std::string why;
         EXPECT_EQ(AudioClip::decode(bad, "bad", &why), nullptr) << c.what;
         EXPECT_NE(why.find("comment header"), std::string::npos) << c.what << ": " << why;
+    }
+}
+
+TEST(OggHeader, CodebooksClaimingMoreThanTheSetupHeaderHoldsAreRefused) {
+    const std::vector<uint8_t> real = realStream();
+    // The set-up header starts with its codebook count, then the first book: its sync pattern,
+    // dimensions (2 bytes) and entry count (3 bytes), all on whole bytes.
+    const size_t setupAt = headerBodyAt(real, 5);
+    ASSERT_GT(setupAt, 0u);
+    const size_t syncAt = setupAt + 1, entriesAt = syncAt + 3 + 2;
+    ASSERT_EQ(std::memcmp(real.data() + syncAt, "BCV", 3), 0);
+    struct Case {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"a book of 2^24 - 1 entries", entriesAt, {0xFF, 0xFF, 0xFF}},
+        {"a book of 200000 entries (its lengths fit the decoder's memory, not the packet)", entriesAt, {0x40, 0x0D, 0x03}},
+        {"a broken sync pattern", syncAt, {'B', 'C', 'X'}},
+        {"the most codebooks, where the stream has a few", setupAt, {0xFF}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> bad = real;
+        std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<ptrdiff_t>(c.at));
+        std::string why;
+        EXPECT_EQ(AudioClip::decode(bad, "bad", &why), nullptr) << c.what;
+        EXPECT_NE(why.find("setup header"), std::string::npos) << c.what << ": " << why;
     }
 }
