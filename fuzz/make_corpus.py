@@ -170,6 +170,101 @@ def ogg(channels=1, rate=8000, frames=2000):
     return bytes(out)
 
 
+# --- OGG Vorbis packed by hand: the smallest set-up a decoder takes (a 1-bit and a 2-bit codebook,
+# one floor of three points, one residue, one mapping, one mode of 64-sample blocks) and a few
+# dozen milliseconds of sound, so that a fuzzer spends its time in the audio path rather than in
+# reading the thousands of code lengths of an encoder's set-up. ----------------------------------
+class Bits:
+    def __init__(self):
+        self.out, self.n = bytearray(), 0
+
+    def put(self, value, width):  # lowest bit first, as Vorbis packs them
+        for i in range(width):
+            if self.n % 8 == 0:
+                self.out.append(0)
+            self.out[-1] |= ((value >> i) & 1) << (self.n % 8)
+            self.n += 1
+        return self
+
+    def bytes(self):
+        return bytes(self.out)
+
+
+def ogg_crc(data):
+    crc = 0
+    for b in data:
+        crc ^= b << 24
+        for _ in range(8):
+            crc = ((crc << 1) ^ 0x04C11DB7 if crc & 0x80000000 else crc << 1) & 0xFFFFFFFF
+    return crc
+
+
+def ogg_page(packets, seq, flags, granule, serial=7):
+    lacing = b""
+    for p in packets:
+        assert len(p) < 255
+        lacing += bytes([len(p)])
+    head = b"OggS" + struct.pack("<BBqIII", 0, flags, granule, serial, seq, 0) + bytes([len(packets)]) + lacing
+    page = head + b"".join(packets)
+    return page[:22] + struct.pack("<I", ogg_crc(page)) + page[26:]
+
+
+def vorbis_float(v):  # 21-bit mantissa, 10-bit exponent biased by 788, sign
+    sign, v = (1, -v) if v < 0 else (0, v)
+    e = 768
+    while v >= 2:
+        v, e = v / 2, e + 1
+    return int(v * (1 << 20)) | (e << 21) | (sign << 31)
+
+
+def tiny_vorbis(channels=1, rate=8000, packets=9):
+    ident = b"\x01vorbis" + struct.pack("<IBIiiiBB", 0, channels, rate, 0, 0, 0, 0x66, 1)
+    vendor = b"suitstorm"
+    comments = b"\x03vorbis" + struct.pack("<I", len(vendor)) + vendor + struct.pack("<I", 0) + b"\x01"
+    b = Bits().put(2 - 1, 8)                                     # two codebooks
+    b.put(0x564342, 24).put(1, 16).put(2, 24).put(0, 1).put(0, 1)  # book 0: 1 dimension, 2 entries
+    b.put(0, 5).put(0, 5).put(0, 4)                              #   lengths 1 and 1, no values
+    b.put(0x564342, 24).put(2, 16).put(4, 24).put(0, 1).put(0, 1)  # book 1: 2 dimensions, 4 entries
+    for _ in range(4):
+        b.put(1, 5)                                              #   every length 2
+    b.put(1, 4).put(vorbis_float(-1.0), 32).put(vorbis_float(2.0), 32).put(0, 4).put(0, 1)
+    b.put(0, 1).put(1, 1)                                        #   values -1 and +1
+    b.put(0, 6).put(0, 16)                                       # one time transform, the only kind
+    b.put(0, 6).put(1, 16)                                       # one floor, of type 1:
+    b.put(1, 5).put(0, 4)                                        #   one partition, of class 0
+    b.put(0, 3).put(0, 2).put(1, 8)                              #   class 0: 1 dimension, book 0
+    b.put(1, 2).put(5, 4).put(16, 5)                             #   multiplier 2, X range 32, X 16
+    b.put(0, 6).put(2 if channels == 2 else 1, 16)               # one residue
+    b.put(0, 24).put(32, 24).put(8 - 1, 24).put(0, 6).put(0, 8)  #   lines 0-32 in parts of 8, classbook 0
+    b.put(1, 3).put(0, 1).put(1, 8)                              #   its one class: book 1 on pass 0
+    b.put(0, 6).put(0, 16).put(0, 1)                             # one mapping, one submap
+    if channels == 2:
+        b.put(1, 1).put(0, 8).put(0, 1).put(1, 1)                #   left/right coupled
+    else:
+        b.put(0, 1)
+    b.put(0, 2).put(0, 8).put(0, 8).put(0, 8)                    #   floor 0 and residue 0
+    b.put(0, 6).put(0, 1).put(0, 16).put(0, 16).put(0, 8)        # one mode: short blocks, mapping 0
+    b.put(1, 1)
+    setup = b"\x05vorbis" + b.bytes()
+    audio = []
+    for k in range(packets):
+        a = Bits().put(0, 1)
+        for c in range(channels):
+            if k == packets // 2 and c == 0:
+                a.put(0, 1)                                      # a block of silence on this channel
+                continue
+            a.put(1, 1).put(60 + 3 * k, 7).put(40 + c, 7).put(k & 1, 1)
+        for c in range(channels if channels == 1 else 1):
+            for part in range(4):
+                a.put(part & 1, 1)                               # its class
+                for v in range(4):
+                    a.put((k + part + v + c) % 4, 2)             # four pairs from book 1
+        audio.append(a.bytes())
+    samples = (packets - 1) * 32  # a block of 64 gives 32 new samples; the first only primes
+    return (ogg_page([ident], 0, 0x02, 0) + ogg_page([comments, setup], 1, 0, 0) +
+            ogg_page(audio, 2, 0x04, samples))
+
+
 def main():
     put("settings", "records", settings([("HeroSkinNo", "2"), ("KillHeroCount", 12), ("Medal", 340),
                                          ("PlayTimes", 31), ("WinCount", 9), ("music", 1), ("sound", 0),
@@ -211,6 +306,8 @@ def main():
     put("wav", "pcm32-stereo-ext", wav(bits=32, channels=2, extensible=True))
     put("wav", "float32", wav(bits=32, fmt=3))
 
+    put("ogg", "tiny-mono", tiny_vorbis())
+    put("ogg", "tiny-stereo", tiny_vorbis(2, 11025, 7))
     mono, stereo = ogg(1), ogg(2, 11025, 1500)
     if mono is None:
         print("make_corpus: no Vorbis encoder libraries; OGG seeds left as they are", file=sys.stderr)
