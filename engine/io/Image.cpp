@@ -1,3 +1,4 @@
+// PNG decoding (with the checks stb leaves out) and PNG writing.
 #include "engine/io/Image.h"
 
 #include <climits>
@@ -67,6 +68,7 @@ Image Image::decode(const uint8_t* data, size_t size, std::string* error) {
     img.height = h;
     img.rgba.assign(px, px + static_cast<size_t>(w) * h * 4);
     stbi_image_free(px);
+    img.png = std::make_shared<const std::vector<uint8_t>>(data, data + size);
     return img;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -13,6 +14,10 @@ struct Image {
     int width = 0;
     int height = 0;
     std::vector<uint8_t> rgba;  // width * height * 4 bytes, first row at the top
+    // The PNG a decoded picture came from (null for pixels made in memory). A fraction of the
+    // pixels' size, so a holder that lets the pixels go (a texture once the GPU has them) can
+    // decode them again when it needs them back.
+    std::shared_ptr<const std::vector<uint8_t>> png;
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }

@@ -3,6 +3,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 
@@ -156,7 +157,7 @@ void GlDevice::beginFrame(int width, int height, Color clear) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlDevice::bindTexture(const Texture& t) {
+void GlDevice::bindTexture(Texture& t) {
     Texture::GpuSlot& slot = t.gpuSlot();
     bool fresh = false;
     if (slot.handle == 0 || slot.context.lock() != token_) {
@@ -168,8 +169,10 @@ void GlDevice::bindTexture(const Texture& t) {
         fresh = true;
     }
     glBindTexture(GL_TEXTURE_2D, slot.handle);
+    bool uploaded = false;
     if (slot.revision != t.revision()) {
-        const Image& img = t.pixelsForUpload();
+        Image scratch;
+        const Image& img = t.pixelsForUpload(scratch);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         if (img.empty()) {
             const uint8_t clear[4] = {0, 0, 0, 0};
@@ -180,6 +183,7 @@ void GlDevice::bindTexture(const Texture& t) {
         }
         slot.revision = t.revision();
         fresh = true;  // a new size may change whether Repeat is allowed
+        uploaded = true;
     }
     // A new name must get its parameters at once: the default minifying filter wants mipmaps and
     // would leave the texture incomplete (drawn black).
@@ -197,6 +201,8 @@ void GlDevice::bindTexture(const Texture& t) {
         slot.wrap = t.wrapMode();
         slot.mipmapped = mip;
     }
+    // The GPU has the pixels now (its mipmaps made from them): the CPU copy may go.
+    if (uploaded) t.releasePixelsAfterUpload();
 }
 
 int GlDevice::execute(const SpriteBatch& batch) {
@@ -206,12 +212,18 @@ int GlDevice::execute(const SpriteBatch& batch) {
     size_t vbytes = verts.size() * sizeof(BatchVertex), ibytes = inds.size() * sizeof(uint16_t);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-    // Orphan and refill: the driver never waits for last frame's draws to finish with the buffer.
-    if (vbytes > vboSize_) vboSize_ = vbytes;
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_STREAM_DRAW);
+    // The same two buffers every frame, reallocated only to grow: every frame is finished before
+    // the next begins (presented, or waited for offscreen), so rewriting them never stalls, while
+    // orphaning made the driver allocate a fresh pair each frame.
+    if (vbytes > vboSize_) {
+        vboSize_ = vbytes + vbytes / 2;
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vboSize_), nullptr, GL_DYNAMIC_DRAW);
+    }
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vbytes), verts.data());
-    if (ibytes > iboSize_) iboSize_ = ibytes;
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr, GL_STREAM_DRAW);
+    if (ibytes > iboSize_) {
+        iboSize_ = ibytes + ibytes / 2;
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(iboSize_), nullptr, GL_DYNAMIC_DRAW);
+    }
     glBufferSubData(GL_ELEMENT_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(ibytes), inds.data());
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
@@ -220,8 +232,18 @@ int GlDevice::execute(const SpriteBatch& batch) {
 
     int calls = 0;
     const Program* current = nullptr;
+    bool blending = true;  // as beginFrame leaves it
     for (const DrawCommand& cmd : batch.commands()) {
         if (cmd.indexCount == 0) continue;
+        // Opaque draws (the table, plain panels) just write their colours: the same pixels, without
+        // the read of every covered pixel that blending costs a software rasteriser.
+        if (bool blend = batch.needsBlending(cmd); blend != blending) {
+            if (blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+            blending = blend;
+        }
         const Program& p = programs_[cmd.effect.shader == ShaderKind::CircleHole ? 1 : 0];
         if (&p != current) {
             glUseProgram(p.id);
@@ -254,14 +276,15 @@ Image GlDevice::readPixels(int width, int height) const {
     img.width = width;
     img.height = height;
     img.rgba.resize(static_cast<size_t>(width) * height * 4);
-    std::vector<uint8_t> raw(img.rgba.size());
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, raw.data());
-    // GL's first row is the bottom one.
-    size_t row = static_cast<size_t>(width) * 4;
-    for (int y = 0; y < height; ++y)
-        std::copy(raw.begin() + static_cast<ptrdiff_t>(row * (height - 1 - y)),
-                  raw.begin() + static_cast<ptrdiff_t>(row * (height - y)), img.rgba.begin() + static_cast<ptrdiff_t>(row * y));
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, img.rgba.data());
+    // GL's first row is the bottom one: turned over in place, a row at a time, so the read-back
+    // costs one frame of memory.
+    const size_t row = static_cast<size_t>(width) * 4;
+    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+        std::swap_ranges(img.rgba.begin() + static_cast<ptrdiff_t>(row * top),
+                         img.rgba.begin() + static_cast<ptrdiff_t>(row * (top + 1)),
+                         img.rgba.begin() + static_cast<ptrdiff_t>(row * bottom));
     for (size_t i = 3; i < img.rgba.size(); i += 4) img.rgba[i] = 255;
     return img;
 }

@@ -34,7 +34,7 @@ private:
         int view = -1, tex = -1, radius = -1, bounds = -1;
     };
     bool build(Program& p, const char* fragment);
-    void bindTexture(const Texture& t);
+    void bindTexture(Texture& t);
 
     std::shared_ptr<detail::GpuContextToken> token_;
     Program programs_[2];

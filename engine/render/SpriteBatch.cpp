@@ -36,6 +36,7 @@ DrawCommand& SpriteBatch::commandFor(const TexturePtr& texture, uint32_t vertexC
             last.effect = effect_;
             last.view = view_;
             last.vertexBase = static_cast<uint32_t>(vertices_.size());
+            last.vertexCount = 0;
             last.firstIndex = static_cast<uint32_t>(indices_.size());
             return last;
         }
@@ -56,6 +57,7 @@ SpriteBatch::Reservation SpriteBatch::reserve(const TexturePtr& texture, uint32_
     vertices_.resize(v0 + vertexCount);
     indices_.resize(i0 + indexCount);
     cmd.indexCount += indexCount;
+    cmd.vertexCount = static_cast<uint32_t>(vertices_.size() - cmd.vertexBase);
     return {vertices_.data() + v0, indices_.data() + i0, static_cast<uint16_t>(v0 - cmd.vertexBase)};
 }
 
@@ -112,6 +114,14 @@ void SpriteBatch::drawTriangles(const TexturePtr& texture, std::span<const Batch
         }
         commands_.back().uvBounds = {u0, v0, u1 - u0, v1 - v0};
     }
+}
+
+bool SpriteBatch::needsBlending(const DrawCommand& command) const {
+    if (command.effect.shader != ShaderKind::Default || !command.texture || !command.texture->opaque()) return true;
+    const size_t end = std::min<size_t>(vertices_.size(), size_t{command.vertexBase} + command.vertexCount);
+    for (size_t i = command.vertexBase; i < end; ++i)
+        if (vertices_[i].a != 255) return true;
+    return false;
 }
 
 }  // namespace engine

@@ -42,6 +42,7 @@ struct DrawCommand {
     Rect view;
     Rect uvBounds;  // the texture-space extent of the command's geometry (the CircleHole centre)
     uint32_t vertexBase = 0;
+    uint32_t vertexCount = 0;  // vertices [vertexBase, vertexBase + vertexCount) are the command's
     uint32_t firstIndex = 0;
     uint32_t indexCount = 0;
 };
@@ -88,6 +89,10 @@ public:
     // Draw calls recorded so far (empty commands are never recorded).
     int drawCallCount() const { return static_cast<int>(commands_.size()); }
     const TexturePtr& whiteTexture() const { return white_; }
+    // Whether the command must be drawn blended: false only where blending could not change a
+    // pixel (an opaque texture, the plain program, every vertex's alpha 255), so the device may
+    // just write its colours.
+    bool needsBlending(const DrawCommand& command) const;
 
     static uint8_t toByte(float v);
 

@@ -7,11 +7,22 @@
 
 namespace engine {
 
+namespace {
+bool allOpaque(const Image& image) {
+    if (image.empty()) return false;
+    const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
+    for (size_t i = 3; i < bytes; i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+}  // namespace
+
 Texture::Texture(Image image, bool readable) : image_(std::move(image)), readable_(readable) {
     if (image_.empty() || image_.rgba.size() < static_cast<size_t>(image_.width) * image_.height * 4) {
         if (!image_.empty()) logError("Texture: pixel data shorter than its size; using an empty texture");
         image_ = Image{};
     }
+    opaque_ = allOpaque(image_);
 }
 
 Texture::~Texture() {
@@ -89,7 +100,43 @@ void Texture::setPixels(Image image) {
         return;
     }
     image_ = std::move(image);
+    opaque_ = allOpaque(image_);
     ++revision_;
+}
+
+namespace {
+// The pixels again from the PNG they were decoded from, at the size the texture has; a PNG that
+// no longer decodes to that size (it cannot: the bytes are the texture's own) gives transparent
+// pixels rather than a texture whose size and pixels disagree.
+Image decodeAgain(const Image& shell, const std::string& name) {
+    std::string error;
+    Image img = shell.png ? Image::decode(*shell.png, &error) : Image{};
+    if (img.width != shell.width || img.height != shell.height) {
+        logError("Texture: \"" + name + "\" cannot decode its pixels again" + (error.empty() ? "" : ": " + error));
+        img = Image{};
+        img.width = shell.width;
+        img.height = shell.height;
+        img.rgba.assign(static_cast<size_t>(shell.width) * shell.height * 4, 0);
+    }
+    img.png = shell.png;
+    return img;
+}
+}  // namespace
+
+void Texture::setReadable(bool readable) {
+    if (readable && !pixelsResident()) image_ = decodeAgain(image_, name_);
+    readable_ = readable;
+}
+
+const Image& Texture::pixelsForUpload(Image& scratch) const {
+    if (pixelsResident()) return image_;
+    scratch = decodeAgain(image_, name_);
+    return scratch;
+}
+
+void Texture::releasePixelsAfterUpload() {
+    if (readable_ || !image_.png || image_.rgba.empty()) return;
+    std::vector<uint8_t>().swap(image_.rgba);  // clear() would keep the memory
 }
 
 }  // namespace engine

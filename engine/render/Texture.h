@@ -1,6 +1,8 @@
 // Pictures the renderer draws from. A texture keeps its pixels in memory and is sent to the GPU the
 // first time it is drawn, so textures can be made (and read) in headless runs that have no GL
-// context at all, and on request worker threads.
+// context at all, and on request worker threads. Once uploaded, a texture nobody reads lets its
+// CPU copy go when it can decode it again from the PNG it came from (a new context, a change to
+// readable): the GPU holds the pixels, and two copies of every sheet would double the memory.
 #pragma once
 
 #include <cstdint>
@@ -34,8 +36,9 @@ struct GpuContextToken {
 class Texture {
 public:
     // `image` rows run from the top, as decoded. A texture that is not readable still draws; only
-    // CPU reads through getPixel()/image() are refused (the pixels are kept so that a new GL
-    // context can upload them again).
+    // CPU reads through getPixel()/image() are refused. Its pixels are let go after the upload
+    // only when `image` carries its PNG; without one they are kept so that a new GL context can
+    // upload them again.
     explicit Texture(Image image, bool readable = true);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -57,7 +60,14 @@ public:
     void setName(std::string name) { name_ = std::move(name); }
 
     bool readable() const { return readable_; }
-    void setReadable(bool readable) { readable_ = readable; }
+    // Making a texture readable brings back pixels that were let go (decoded again).
+    void setReadable(bool readable);
+    // Every pixel fully opaque (alpha 255), worked out whenever the pixels are set: drawn with an
+    // opaque colour, such a texture gives the same picture without blending, which costs a
+    // software rasteriser a read of every covered pixel.
+    bool opaque() const { return opaque_; }
+    // Whether the CPU copy of the pixels is in memory (false once let go after an upload).
+    bool pixelsResident() const { return image_.empty() || !image_.rgba.empty(); }
     // The pixel at (x, y) with the origin at the BOTTOM-left, as sprite rectangles count. Refused
     // with an error line (and transparent black) when the texture is not readable or out of range.
     Color getPixel(int x, int y) const;
@@ -91,12 +101,17 @@ public:
         bool mipmapped = false;
     };
     GpuSlot& gpuSlot() const { return gpu_; }
-    const Image& pixelsForUpload() const { return image_; }
+    // The pixels to upload: the texture's own, or (let go) decoded again into `scratch`.
+    const Image& pixelsForUpload(Image& scratch) const;
+    // Called by the GL device after a successful upload: a texture that is not readable and can
+    // decode its pixels again lets its CPU copy go. Main thread only.
+    void releasePixelsAfterUpload();
 
 private:
     Image image_;
     std::string name_;
     bool readable_ = true;
+    bool opaque_ = false;
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Clamp;
     bool mipmaps_ = true;

@@ -1,0 +1,166 @@
+// Textures and the GPU: the CPU copy let go once uploaded (and decoded again when it is needed),
+// the opaque flag and the draws it lets go unblended, and the screenshot's rows.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/io/Image.h"
+#include "engine/platform/App.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteBatch.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "engine/platform/GlLeakSuppressions.h"  // this executable's one include
+
+namespace {
+
+using namespace engine;
+
+// A picture of `w` x `h` whose top half is `top` and bottom half `bottom` (rows from the top).
+Image TwoTone(int w, int h, const uint8_t (&top)[4], const uint8_t (&bottom)[4]) {
+    Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<size_t>(w) * h * 4);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (int k = 0; k < 4; ++k) img.pixel(x, y)[k] = y < h / 2 ? top[k] : bottom[k];
+    return img;
+}
+
+const uint8_t kRed[4] = {255, 0, 0, 255}, kBlue[4] = {0, 0, 255, 255}, kSeeThrough[4] = {0, 255, 0, 128};
+
+// The same picture as the loader makes it: decoded from PNG bytes, so it knows its PNG.
+Image Decoded(const Image& img) {
+    std::string error;
+    Image out = Image::decode(img.encodePng(), &error);
+    EXPECT_FALSE(out.empty()) << error;
+    return out;
+}
+
+std::string OutPath(const std::string& name) {
+    std::filesystem::path dir = std::filesystem::path(SUITSTORM_BINARY_DIR) / "test-output";
+    std::filesystem::create_directories(dir);
+    return (dir / name).string();
+}
+
+// One offscreen frame of `w` x `h` pixels, one world unit a pixel, the texture's whole picture
+// centred at the origin at one pixel a texel, over a black background; the screenshot, or empty
+// when this machine has no offscreen GL (the caller skips).
+Image DrawOnce(const TexturePtr& texture, int w, int h, const std::string& name) {
+    World world;
+    Object* camObj = world.createObject("camera");
+    camObj->transform().setPosition({0, 0, -10});
+    auto* cam = camObj->addComponent<Camera>();
+    cam->setOrthographicSize(h / 2.f);
+    cam->setBackgroundColor(Color::black());
+    auto* sprite = world.createObject("picture")->addComponent<SpriteRenderer>();
+    sprite->setSprite(Sprite::whole(texture, {0.5f, 0.5f}, 1.f, "picture"));
+    AppOptions o;
+    o.headless = true;
+    o.frames = 1;
+    o.width = w;
+    o.height = h;
+    o.screenshotPath = OutPath(name);
+    App app(world, o);
+    if (app.mode() != App::Mode::Offscreen || app.run() != 0) return {};
+    return Image::load(o.screenshotPath);
+}
+
+bool Pixel(const Image& img, int x, int y, const uint8_t (&want)[4]) {
+    const uint8_t* p = img.pixel(x, y);
+    return p[0] == want[0] && p[1] == want[1] && p[2] == want[2];
+}
+
+TEST(TextureGpu, AnUnreadTextureLetsItsCopyGoOnceUploadedAndGetsItBackWhenNeeded) {
+    TexturePtr decoded = Texture::create(Decoded(TwoTone(8, 8, kRed, kBlue)), false);
+    TexturePtr readable = Texture::create(Decoded(TwoTone(8, 8, kRed, kBlue)), true);
+    TexturePtr noPng = Texture::create(TwoTone(8, 8, kRed, kBlue), false);  // nothing to decode again from
+    for (const TexturePtr& t : {decoded, readable, noPng}) {
+        Image shot = DrawOnce(t, 16, 16, "gpu_copy.png");
+        if (shot.empty()) GTEST_SKIP() << "no offscreen GL context here";
+        EXPECT_TRUE(Pixel(shot, 8, 5, kRed) && Pixel(shot, 8, 10, kBlue)) << "the picture as uploaded";
+    }
+    EXPECT_FALSE(decoded->pixelsResident());
+    EXPECT_EQ(decoded->width(), 8);
+    EXPECT_EQ(decoded->height(), 8);
+    EXPECT_TRUE(readable->pixelsResident()) << "something may read it";
+    EXPECT_TRUE(noPng->pixelsResident()) << "its pixels could not be had again";
+
+    // A new context uploads the picture again from its PNG, and lets it go again.
+    Image again = DrawOnce(decoded, 16, 16, "gpu_copy_again.png");
+    ASSERT_FALSE(again.empty());
+    EXPECT_TRUE(Pixel(again, 8, 5, kRed) && Pixel(again, 8, 10, kBlue)) << "drawn in a second context";
+    EXPECT_FALSE(decoded->pixelsResident());
+
+    // Made readable, it reads the same pixels as before.
+    decoded->setReadable(true);
+    ASSERT_TRUE(decoded->pixelsResident());
+    EXPECT_EQ(decoded->getPixel(0, 7), (Color{1, 0, 0, 1}));
+    EXPECT_EQ(decoded->getPixel(7, 0), (Color{0, 0, 1, 1}));
+}
+
+TEST(TextureGpu, OnlyOpaquePicturesInOpaqueColoursGoUnblended) {
+    TexturePtr opaque = Texture::create(TwoTone(4, 4, kRed, kBlue));
+    TexturePtr seeThrough = Texture::create(TwoTone(4, 4, kRed, kSeeThrough));
+    EXPECT_TRUE(opaque->opaque());
+    EXPECT_FALSE(seeThrough->opaque());
+    EXPECT_FALSE(Texture::create(Image{})->opaque()) << "an empty texture draws transparent";
+
+    struct Case {
+        const char* what;
+        TexturePtr texture;
+        Color color;
+        BatchEffect effect;
+        bool blended;
+    };
+    const Case cases[] = {
+        {"opaque picture, opaque colour", opaque, Color::white(), {}, false},
+        {"tinted but opaque", opaque, {0.5f, 0.2f, 1, 1}, {}, false},
+        {"a vertex alpha short of 1", opaque, {1, 1, 1, 254.f / 255.f}, {}, true},
+        {"a picture with see-through pixels", seeThrough, Color::white(), {}, true},
+        {"the hole program cuts its own alpha", opaque, Color::white(), {ShaderKind::CircleHole, 0.5f}, true},
+        {"plain colour (the white texture)", nullptr, Color::white(), {}, false},
+    };
+    for (const Case& c : cases) {
+        SpriteBatch batch;
+        batch.setEffect(c.effect);
+        batch.drawTexture(c.texture, {0, 0, 1, 1}, {0, 0, 1, 1}, c.color);
+        ASSERT_EQ(batch.commands().size(), 1u) << c.what;
+        EXPECT_EQ(batch.needsBlending(batch.commands()[0]), c.blended) << c.what;
+    }
+
+    // One translucent quad among opaque ones makes their shared draw call blended.
+    SpriteBatch mixed;
+    for (int i = 0; i < 3; ++i)
+        mixed.drawTexture(opaque, {static_cast<float>(i), 0, 1, 1}, {0, 0, 1, 1}, {1, 1, 1, i == 1 ? 0.5f : 1.f});
+    ASSERT_EQ(mixed.commands().size(), 1u);
+    EXPECT_TRUE(mixed.needsBlending(mixed.commands()[0]));
+
+    // The flag follows the pixels.
+    opaque->setPixels(TwoTone(4, 4, kSeeThrough, kRed));
+    EXPECT_FALSE(opaque->opaque());
+    seeThrough->setPixels(TwoTone(4, 4, kBlue, kRed));
+    EXPECT_TRUE(seeThrough->opaque());
+}
+
+// The read-back turns GL's bottom-up rows over in place; an odd height leaves a middle row that
+// must stay where it is.
+TEST(TextureGpu, ScreenshotRowsRunFromTheTopAtOddHeights) {
+    // 5 texel rows on 5 pixel rows: red, red, then (odd middle row) blue, blue, blue.
+    Image img = TwoTone(4, 5, kRed, kBlue);
+    Image shot = DrawOnce(Texture::create(img), 4, 5, "odd_rows.png");
+    if (shot.empty()) GTEST_SKIP() << "no offscreen GL context here";
+    ASSERT_EQ(shot.width, 4);
+    ASSERT_EQ(shot.height, 5);
+    for (int y = 0; y < 5; ++y)
+        EXPECT_TRUE(Pixel(shot, 1, y, y < 2 ? kRed : kBlue)) << "row " << y;
+}
+
+}  // namespace
