@@ -8,8 +8,13 @@
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static engine::World& world = fuzz::World();
-    static engine::Input& input = world.service<engine::Input>();
+    static const bool quiet = (fuzz::QuietLogs(), true);
+    (void)quiet;
+    // A world of its own for every input: the input room keeps what a script leaves behind (fingers
+    // of any number held down, events waiting in its queue), which would carry into later inputs,
+    // slow them as it piles up and keep a fault from replaying alone.
+    engine::World world;
+    engine::Input& input = world.service<engine::Input>();
     std::string_view text(reinterpret_cast<const char*>(data), size);
 
     engine::PointerScript script;
@@ -32,11 +37,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(std::isfinite(input.mousePosition().x) && std::isfinite(input.mousePosition().y),
                     "the pointer stays finite");
     }
-    input.clearScript();
-    // Lift whatever the script left down, so the next input starts from a still pointer.
-    for (int finger = -2; finger < 12; ++finger) input.feedTouchCancel(finger, {0, 0});
-    input.feedPointerUp({0, 0});
-    world.step(1.f / 60.f);
-    world.step(1.f / 60.f);
     return 0;
 }
