@@ -217,13 +217,17 @@ def vorbis_float(v):  # 21-bit mantissa, 10-bit exponent biased by 788, sign
     return int(v * (1 << 20)) | (e << 21) | (sign << 31)
 
 
-def tiny_vorbis(channels=1, rate=8000, packets=9):
+def tiny_vorbis(channels=1, rate=8000, packets=9, huge_book=False):
     ident = b"\x01vorbis" + struct.pack("<IBIiiiBB", 0, channels, rate, 0, 0, 0, 0x66, 1)
     vendor = b"suitstorm"
     comments = b"\x03vorbis" + struct.pack("<I", len(vendor)) + vendor + struct.pack("<I", 0) + b"\x01"
     b = Bits().put(2 - 1, 8)                                     # two codebooks
-    b.put(0x564342, 24).put(1, 16).put(2, 24).put(0, 1).put(0, 1)  # book 0: 1 dimension, 2 entries
-    b.put(0, 5).put(0, 5).put(0, 4)                              #   lengths 1 and 1, no values
+    if huge_book:  # book 0 claims 2^24 - 1 entries in one run of length 1, and a value for each
+        b.put(0x564342, 24).put(1, 16).put((1 << 24) - 1, 24).put(1, 1).put(0, 5).put((1 << 24) - 1, 24)
+        b.put(1, 4).put(vorbis_float(-1.0), 32).put(vorbis_float(2.0), 32).put(0, 4).put(0, 1)
+    else:
+        b.put(0x564342, 24).put(1, 16).put(2, 24).put(0, 1).put(0, 1)  # book 0: 1 dimension, 2 entries
+        b.put(0, 5).put(0, 5).put(0, 4)                              #   lengths 1 and 1, no values
     b.put(0x564342, 24).put(2, 16).put(4, 24).put(0, 1).put(0, 1)  # book 1: 2 dimensions, 4 entries
     for _ in range(4):
         b.put(1, 5)                                              #   every length 2
@@ -308,6 +312,7 @@ def main():
 
     put("ogg", "tiny-mono", tiny_vorbis())
     put("ogg", "tiny-stereo", tiny_vorbis(2, 11025, 7))
+    put("ogg", "regression-lookup-book-of-millions", tiny_vorbis(huge_book=True))
     mono, stereo = ogg(1), ogg(2, 11025, 1500)
     if mono is None:
         print("make_corpus: no Vorbis encoder libraries; OGG seeds left as they are", file=sys.stderr)

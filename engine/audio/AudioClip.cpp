@@ -196,15 +196,19 @@ bool vorbisCodebooksFit(const std::vector<uint8_t>& p) {
         if (!bits.skip(64) || !bits.read(4, valueBits) || !bits.skip(1)) return false;
         uint64_t values = static_cast<uint64_t>(entries) * dimensions;
         if (lookup == 1) {
-            // The largest r with r^dimensions <= entries.
-            uint64_t r = 0;
-            for (;;) {
-                uint64_t power = 1, next = r + 1;
-                for (uint32_t d = 0; d < dimensions && power <= entries; ++d) power *= next;
-                if (power > entries) break;
-                r = next;
+            // The largest r with r^dimensions <= entries, found by halving (a book of one dimension
+            // may claim millions of entries in a few bits).
+            auto fits = [&](uint64_t r) {
+                uint64_t power = 1;
+                for (uint32_t d = 0; d < dimensions && power <= entries; ++d) power *= r;
+                return power <= entries;
+            };
+            uint64_t lo = 0, hi = entries;  // fits(lo) always holds
+            while (lo < hi) {
+                const uint64_t mid = lo + (hi - lo + 1) / 2;
+                if (fits(mid)) lo = mid; else hi = mid - 1;
             }
-            values = r;
+            values = lo;
         }
         if (!bits.skip(values * (valueBits + 1))) return false;
     }

@@ -93,6 +93,12 @@ TEST(OggHeader, CodebooksClaimingMoreThanTheSetupHeaderHoldsAreRefused) {
         {"a broken sync pattern", syncAt, {'B', 'C', 'X'}},
         {"the most codebooks, where the stream has a few", setupAt, {0xFF}},
     };
+    // Packed by hand: a one-dimensional book of 2^24 - 1 entries in a single run, with a value for each.
+    const std::vector<uint8_t> huge = readFile(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/regression-lookup-book-of-millions");
+    ASSERT_FALSE(huge.empty());
+    std::string hugeWhy;
+    EXPECT_EQ(AudioClip::decode(huge, "huge", &hugeWhy), nullptr);
+    EXPECT_NE(hugeWhy.find("setup header"), std::string::npos) << hugeWhy;
     for (const Case& c : cases) {
         std::vector<uint8_t> bad = real;
         std::copy(c.bytes.begin(), c.bytes.end(), bad.begin() + static_cast<ptrdiff_t>(c.at));
