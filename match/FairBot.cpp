@@ -120,9 +120,32 @@ Vec2 FairBot::Decide(const Sight& s) {
         Vec2 toLook = s.lookAt - s.me;
         want = toLook.magnitude() > 1.f ? toLook : Vec2{-s.me.y, s.me.x};
     }
+    if (danger < 2.f) want += ShieldPull(s, bigger, want.magnitude());
     if (want.sqrMagnitude() <= 1e-6f) return {};
     // Running from a crowd at its heels, a person watches the crowd more than the ground.
     return SkirtHoles(s.me, s.heading, want.normalized(), s.holes, danger < 2.f);
+}
+
+Vec2 FairBot::ShieldPull(const Sight& s, const std::vector<const Crowd*>& bigger, float strength) {
+    // Hunted, a person runs for the far side of a hole ahead: the crowd at its heels must go
+    // round it, and the hero hugs the mouth on the way (the soldiers trailing behind sometimes
+    // pay for that).
+    const Crowd* chaser = nullptr;
+    for (const Crowd* c : bigger)
+        if (!chaser || Vec2::distance(c->position, s.me) < Vec2::distance(chaser->position, s.me)) chaser = c;
+    if (!chaser) return {};
+    const Hole* shield = nullptr;
+    float shieldGap = 0;
+    for (const Hole& h : s.holes) {
+        float gap = Vec2::distance(h.centre, s.me) - h.radius;
+        if (gap > shieldReach || Vec2::dot(h.centre - s.me, s.me - chaser->position) < 0) continue;  // behind the flight
+        if (!shield || gap < shieldGap) shield = &h, shieldGap = gap;
+    }
+    if (!shield || Vec2::distance(shield->centre, chaser->position) < 1e-4f) return {};
+    Vec2 away = (shield->centre - chaser->position).normalized();
+    Vec2 toCover = shield->centre + away * (shield->radius + heroFeet + 1.f) - s.me;
+    if (toCover.magnitude() <= 0.5f) return {};
+    return toCover.normalized() * (shieldWeight * strength);
 }
 
 Vec2 FairBot::SkirtHoles(Vec2 me, Vec2 heading, Vec2 want, const std::vector<Hole>& holes, bool panic) {

@@ -53,6 +53,10 @@ public:
     static engine::Vec2 SkirtHoles(engine::Vec2 me, engine::Vec2 heading, engine::Vec2 want,
                                    const std::vector<Hole>& holes, bool panic);
 
+    // Hunted by the `bigger` crowds in sight, the pull towards cover behind the nearest hole ahead
+    // (zero when there is none), as a share `shieldWeight` of the wish's `strength`.
+    static engine::Vec2 ShieldPull(const Sight& sight, const std::vector<const Crowd*>& bigger, float strength);
+
     // How a person treats a hole, in world units: the gap kept between the hero's footprint and
     // a hole's mouth, and how far beyond that gap a hole on the way is noticed; less of both when
     // fleeing. The gap is the hero's own, not its crowd's: a tighter one (0.6) loses the last
@@ -63,6 +67,11 @@ public:
     static constexpr float panicHoleGap = 0.4f;
     static constexpr float panicHoleAhead = 2.5f;
     static constexpr float heroFeet = 0.5f;  // the radius of the hero's own footprint
+    // A hunted hero runs for cover behind a hole whose mouth is within `shieldReach` ahead; the
+    // pull weighs `shieldWeight` times the rest of its wish. This is what loses a hunted small
+    // crowd its last soldier now and then (about 1 in 300 hard matches).
+    static constexpr float shieldReach = 5.f;
+    static constexpr float shieldWeight = 2.f;
 
 private:
     struct Memory {

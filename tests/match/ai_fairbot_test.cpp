@@ -153,4 +153,37 @@ TEST(FairBotHoles, TheBerthIsTheHerosOwnWhateverItsCrowd) {
     EXPECT_GT(engine::Vec2::angle(few, {0, 1}), 1.f) << "it does turn for the hole";
 }
 
+TEST(FairBotHoles, HuntedItRunsForCoverBehindAHoleAhead) {
+    using engine::Vec2;
+    FairBot::Sight s;
+    s.halfSize = {5, 9};
+    s.me = {0, 0};
+    s.mySoldiers = 4;
+    s.crowds = {{{0, -1.5f}, 20, nullptr}};  // a bigger crowd at its heels, below
+    s.holes = {{{2.5f, 3.f}, 0.9f}};        // a hole ahead and to the right
+    Vec2 hunted = FairBot::Decide(s);
+    FairBot::Crowd chaser = s.crowds[0];
+    std::vector<const FairBot::Crowd*> bigger{&chaser};
+    // The cover lies beyond the hole from the chaser: up and to the right.
+    Vec2 pull = FairBot::ShieldPull(s, bigger, 1.f);
+    EXPECT_GT(pull.x, 0.f);
+    EXPECT_GT(pull.y, 0.f);
+    EXPECT_GT(hunted.x, 0.05f) << "the flight bends towards the hole's far side";
+
+    // Nothing pulls when the hole lies behind the flight, or out of reach, or nobody hunts.
+    struct Case {
+        Vec2 hole;
+        bool hunted;
+        const char* what;
+    };
+    const Case quiet[] = {{{0, -4}, true, "behind"}, {{0, 3 + FairBot::shieldReach + 1.5f}, true, "too far"},
+                          {{2.5f, 3.f}, false, "no hunter"}};
+    for (const Case& c : quiet) {
+        s.holes = {{c.hole, 0.9f}};
+        std::vector<const FairBot::Crowd*> none;
+        Vec2 p = FairBot::ShieldPull(s, c.hunted ? bigger : none, 1.f);
+        EXPECT_EQ(p.sqrMagnitude(), 0.f) << c.what;
+    }
+}
+
 }  // namespace
