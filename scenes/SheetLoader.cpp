@@ -1,3 +1,4 @@
+// The scenes' sprite sheets and pictures, loaded through the asset loader, one atlas per loaded sheet.
 #include "scenes/SheetLoader.h"
 
 #include <map>
@@ -8,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "engine/render/Renderer.h"
 #include "foundation/GameWorld.h"
 
 namespace {
@@ -29,6 +31,12 @@ std::map<std::string, SheetEntry, std::less<>>& sheets() {
 
 const char* const kMatchAssets[] = {"Game/map.png",      "Game/game.xml",    "Game/game.png", "Game/soldiers.xml",
                                     "Game/soldiers.png", "Game/heroes.xml", "Game/heroes.png"};
+
+// A picture goes to the GPU as soon as it is decoded, while drawing (its CPU copy then goes):
+// uploaded at the first frame instead, every picture of the scene would be in memory twice at once.
+void UploadNow(const engine::TexturePtr& texture) {
+    if (engine::World* w = GameWorld::current()) w->service<engine::Renderer>().upload(texture);
+}
 
 }  // namespace
 
@@ -56,6 +64,7 @@ std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
         entry.asset = asset;
         entry.atlas = std::make_shared<engine::SpriteAtlas>(url);
         for (const auto& [name, sprite] : *asset->sprites) entry.atlas->add(sprite);
+        UploadNow(asset->texture);
     }
     return entry.atlas;
 }
@@ -80,6 +89,7 @@ engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit) {
     auto asset = std::make_shared<Asset>(path + ".png", AssetType::Texture2D, AssetPath::StreamingAssets, true);
     AssetPtr loaded = res->LoadAssetNow(asset);
     if (!loaded || !loaded->texture) return nullptr;
+    UploadNow(loaded->texture);
     return engine::Sprite::whole(loaded->texture, {0.5f, 0.5f}, pixelsPerUnit, path);
 }
 

@@ -148,6 +148,8 @@ void GlDevice::beginFrame(int width, int height, Color clear) {
         }
     }
     glViewport(0, 0, width, height);
+    viewportW_ = width;
+    viewportH_ = height;
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);  // mirrored sprites turn their triangles round
     glDisable(GL_SCISSOR_TEST);
@@ -157,7 +159,7 @@ void GlDevice::beginFrame(int width, int height, Color clear) {
     glClear(GL_COLOR_BUFFER_BIT);
 }
 
-void GlDevice::bindTexture(Texture& t) {
+void GlDevice::bindTexture(Texture& t, bool enlarged) {
     Texture::GpuSlot& slot = t.gpuSlot();
     bool fresh = false;
     if (slot.handle == 0 || slot.context.lock() != token_) {
@@ -189,17 +191,25 @@ void GlDevice::bindTexture(Texture& t) {
     // would leave the texture incomplete (drawn black).
     bool mip = t.usesMipmaps();
     if (mip && (fresh || !slot.mipmapped)) glGenerateMipmap(GL_TEXTURE_2D);  // every upload needs its own
+    const GLint f = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    // Enlarged everywhere, GL would sample with the magnifying filter anyway (the same bilinear
+    // read of the full-size level); saying so spares a software rasteriser working out a level
+    // for every pixel.
+    const GLint minFilter = mip && !enlarged ? GL_LINEAR_MIPMAP_LINEAR : f;
     if (fresh || slot.filter != t.filterMode() || slot.wrap != t.wrapMode() || slot.mipmapped != mip) {
-        GLint f = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
         bool repeat = t.wrapMode() == WrapMode::Repeat && isPowerOfTwo(t.width()) && isPowerOfTwo(t.height());
         GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, mip ? GL_LINEAR_MIPMAP_LINEAR : f);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, f);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, w);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, w);
         slot.filter = t.filterMode();
         slot.wrap = t.wrapMode();
         slot.mipmapped = mip;
+        slot.minFilter = minFilter;
+    } else if (slot.minFilter != minFilter) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+        slot.minFilter = minFilter;
     }
     // The GPU has the pixels now (its mipmaps made from them): the CPU copy may go.
     if (uploaded) t.releasePixelsAfterUpload();
@@ -258,7 +268,8 @@ int GlDevice::execute(const SpriteBatch& batch) {
             float bh = cmd.uvBounds.height > 1e-6f ? cmd.uvBounds.height : 1.f;
             glUniform4f(p.bounds, cmd.uvBounds.x, cmd.uvBounds.y, 1.f / bw, 1.f / bh);
         }
-        bindTexture(*cmd.texture);
+        Texture& texture = *cmd.texture;
+        bindTexture(texture, texture.usesMipmaps() && batch.magnifiedEverywhere(cmd, viewportW_, viewportH_));
         const char* base = reinterpret_cast<const char*>(static_cast<uintptr_t>(cmd.vertexBase) * sizeof(BatchVertex));
         glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), base + offsetof(BatchVertex, x));
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(BatchVertex), base + offsetof(BatchVertex, u));

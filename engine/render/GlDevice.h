@@ -25,6 +25,8 @@ public:
     void beginFrame(int width, int height, Color clear);
     // Returns the number of draw calls issued.
     int execute(const SpriteBatch& batch);
+    // Uploads the texture now (if it is not already there) instead of at its first draw.
+    void upload(Texture& texture) { bindTexture(texture, false); }
     // The framebuffer's pixels, rows from the TOP (as Image stores them), alpha forced opaque.
     Image readPixels(int width, int height) const;
 
@@ -34,12 +36,14 @@ private:
         int view = -1, tex = -1, radius = -1, bounds = -1;
     };
     bool build(Program& p, const char* fragment);
-    void bindTexture(Texture& t);
+    // `enlarged`: the draw shows every texel larger than a pixel, so its mipmaps go unused.
+    void bindTexture(Texture& t, bool enlarged);
 
     std::shared_ptr<detail::GpuContextToken> token_;
     Program programs_[2];
     unsigned vbo_ = 0, ibo_ = 0;
     size_t vboSize_ = 0, iboSize_ = 0;
+    int viewportW_ = 0, viewportH_ = 0;
     bool ok_ = false;
 };
 

@@ -98,6 +98,10 @@ bool Renderer::attachContext() {
 
 void Renderer::detachContext() { device_.reset(); }
 
+void Renderer::upload(const TexturePtr& texture) {
+    if (device_ && texture) device_->upload(*texture);
+}
+
 int Renderer::addOverlay(Overlay drawer, int order) {
     int id = ++nextOverlayId_;
     OverlayEntry e{id, order, std::move(drawer)};

@@ -64,6 +64,10 @@ public:
     // Call while the context is still current, before it is destroyed.
     void detachContext();
     bool hasContext() const { return device_ != nullptr; }
+    // Sends the texture to the GPU now rather than at its first draw, when there is a context
+    // (current on this thread), so that its CPU copy can go at once: a scene that loads several
+    // large pictures then never holds them all twice. Without a context, nothing.
+    void upload(const TexturePtr& texture);
 
     void render() override;
     // Builds the frame's draw list (world pass and overlays) without sending it anywhere.

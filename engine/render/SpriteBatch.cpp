@@ -124,4 +124,33 @@ bool SpriteBatch::needsBlending(const DrawCommand& command) const {
     return false;
 }
 
+bool SpriteBatch::magnifiedEverywhere(const DrawCommand& command, int pixelWidth, int pixelHeight) const {
+    if (!command.texture || command.texture->empty() || command.view.width == 0 || command.view.height == 0)
+        return false;
+    const float sx = static_cast<float>(pixelWidth) / command.view.width;
+    const float sy = static_cast<float>(pixelHeight) / command.view.height;
+    const float tw = static_cast<float>(command.texture->width()), th = static_cast<float>(command.texture->height());
+    const size_t end = std::min<size_t>(indices_.size(), size_t{command.firstIndex} + command.indexCount);
+    for (size_t i = command.firstIndex; i + 2 < end; i += 3) {
+        const size_t ia = command.vertexBase + indices_[i], ib = command.vertexBase + indices_[i + 1],
+                     ic = command.vertexBase + indices_[i + 2];
+        if (ia >= vertices_.size() || ib >= vertices_.size() || ic >= vertices_.size()) return false;
+        const BatchVertex &a = vertices_[ia], &b = vertices_[ib], &c = vertices_[ic];
+        // The triangle's edges in pixels and in texels; texels per pixel is the map between them.
+        const float x1 = (b.x - a.x) * sx, y1 = (b.y - a.y) * sy, x2 = (c.x - a.x) * sx, y2 = (c.y - a.y) * sy;
+        const float u1 = (b.u - a.u) * tw, v1 = (b.v - a.v) * th, u2 = (c.u - a.u) * tw, v2 = (c.v - a.v) * th;
+        const float det = x1 * y2 - x2 * y1;
+        if (det == 0) continue;  // covers no pixel
+        const float dudx = (u1 * y2 - u2 * y1) / det, dudy = (u2 * x1 - u1 * x2) / det;
+        const float dvdx = (v1 * y2 - v2 * y1) / det, dvdy = (v2 * x1 - v1 * x2) / det;
+        // The largest stretch of that map (its larger singular value): no way of measuring a
+        // pixel's footprint in texels (along x, along y, or approximated) comes out larger.
+        const float sum = dudx * dudx + dudy * dudy + dvdx * dvdx + dvdy * dvdy;
+        const float area = dudx * dvdy - dudy * dvdx;
+        const float largest = 0.5f * (sum + std::sqrt(std::max(0.f, sum * sum - 4 * area * area)));
+        if (!(largest <= 0.49f)) return false;
+    }
+    return true;
+}
+
 }  // namespace engine

@@ -93,6 +93,11 @@ public:
     // pixel (an opaque texture, the plain program, every vertex's alpha 255), so the device may
     // just write its colours.
     bool needsBlending(const DrawCommand& command) const;
+    // Whether every triangle of the command shows its texture enlarged, each texel at least 1/0.7
+    // pixels across in every direction, drawn into a viewport of `pixelWidth` x `pixelHeight`.
+    // GL samples such geometry with the magnifying filter alone, so mipmaps cannot change a pixel
+    // of it, and the device may spare the rasteriser choosing and blending mipmap levels.
+    bool magnifiedEverywhere(const DrawCommand& command, int pixelWidth, int pixelHeight) const;
 
     static uint8_t toByte(float v);
 

@@ -38,7 +38,8 @@ public:
     // `image` rows run from the top, as decoded. A texture that is not readable still draws; only
     // CPU reads through getPixel()/image() are refused. Its pixels are let go after the upload
     // only when `image` carries its PNG; without one they are kept so that a new GL context can
-    // upload them again.
+    // upload them again. An `image` with its PNG but no pixels yet (its size from the header) is
+    // decoded when its pixels are first needed: at once if readable, else at the first upload.
     explicit Texture(Image image, bool readable = true);
     ~Texture();
     Texture(const Texture&) = delete;
@@ -62,11 +63,13 @@ public:
     bool readable() const { return readable_; }
     // Making a texture readable brings back pixels that were let go (decoded again).
     void setReadable(bool readable);
-    // Every pixel fully opaque (alpha 255), worked out whenever the pixels are set: drawn with an
-    // opaque colour, such a texture gives the same picture without blending, which costs a
-    // software rasteriser a read of every covered pixel.
+    // Every pixel fully opaque (alpha 255), worked out whenever the pixels are set or decoded
+    // (false until a picture decoded late has them): drawn with an opaque colour, such a texture
+    // gives the same picture without blending, which costs a software rasteriser a read of every
+    // covered pixel.
     bool opaque() const { return opaque_; }
-    // Whether the CPU copy of the pixels is in memory (false once let go after an upload).
+    // Whether the CPU copy of the pixels is in memory (false once let go after an upload, and
+    // before a picture decoded late is first uploaded).
     bool pixelsResident() const { return image_.empty() || !image_.rgba.empty(); }
     // The pixel at (x, y) with the origin at the BOTTOM-left, as sprite rectangles count. Refused
     // with an error line (and transparent black) when the texture is not readable or out of range.
@@ -99,6 +102,7 @@ public:
         FilterMode filter = FilterMode::Bilinear;
         WrapMode wrap = WrapMode::Clamp;
         bool mipmapped = false;
+        int minFilter = 0;  // the GL minifying filter set last (mipmapped textures drawn enlarged skip the levels)
     };
     GpuSlot& gpuSlot() const { return gpu_; }
     // The pixels to upload: the texture's own, or (let go) decoded again into `scratch`.
@@ -111,7 +115,7 @@ private:
     Image image_;
     std::string name_;
     bool readable_ = true;
-    bool opaque_ = false;
+    mutable bool opaque_ = false;  // mutable: set when an upload decodes the pixels
     FilterMode filter_ = FilterMode::Bilinear;
     WrapMode wrap_ = WrapMode::Clamp;
     bool mipmaps_ = true;

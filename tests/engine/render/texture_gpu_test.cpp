@@ -51,9 +51,9 @@ std::string OutPath(const std::string& name) {
 }
 
 // One offscreen frame of `w` x `h` pixels, one world unit a pixel, the texture's whole picture
-// centred at the origin at one pixel a texel, over a black background; the screenshot, or empty
+// centred at the origin at `texelsPerPixel`, over a black background; the screenshot, or empty
 // when this machine has no offscreen GL (the caller skips).
-Image DrawOnce(const TexturePtr& texture, int w, int h, const std::string& name) {
+Image DrawOnce(const TexturePtr& texture, int w, int h, const std::string& name, float texelsPerPixel = 1.f) {
     World world;
     Object* camObj = world.createObject("camera");
     camObj->transform().setPosition({0, 0, -10});
@@ -61,7 +61,7 @@ Image DrawOnce(const TexturePtr& texture, int w, int h, const std::string& name)
     cam->setOrthographicSize(h / 2.f);
     cam->setBackgroundColor(Color::black());
     auto* sprite = world.createObject("picture")->addComponent<SpriteRenderer>();
-    sprite->setSprite(Sprite::whole(texture, {0.5f, 0.5f}, 1.f, "picture"));
+    sprite->setSprite(Sprite::whole(texture, {0.5f, 0.5f}, texelsPerPixel, "picture"));
     AppOptions o;
     o.headless = true;
     o.frames = 1;
@@ -106,6 +106,28 @@ TEST(TextureGpu, AnUnreadTextureLetsItsCopyGoOnceUploadedAndGetsItBackWhenNeeded
     EXPECT_EQ(decoded->getPixel(7, 0), (Color{0, 0, 1, 1}));
 }
 
+// A scene's loader hands each picture over as soon as it is decoded, so that several large ones
+// never sit in memory twice at once.
+TEST(TextureGpu, UploadingAtLoadLetsTheCopyGoBeforeAnyFrame) {
+    TexturePtr early = Texture::create(Decoded(TwoTone(8, 8, kRed, kBlue)), false);
+    {
+        World headless;
+        headless.service<Renderer>().upload(early);  // no context: nothing to send it to
+        EXPECT_TRUE(early->pixelsResident());
+    }
+    World world;
+    AppOptions o;
+    o.headless = true;
+    o.drawHeadless = true;
+    o.width = 16;
+    o.height = 16;
+    App app(world, o);
+    if (app.mode() != App::Mode::Offscreen) GTEST_SKIP() << "no offscreen GL context here";
+    world.service<Renderer>().upload(early);
+    EXPECT_FALSE(early->pixelsResident());
+    world.service<Renderer>().upload(nullptr);  // a failed load hands over nothing
+}
+
 TEST(TextureGpu, OnlyOpaquePicturesInOpaqueColoursGoUnblended) {
     TexturePtr opaque = Texture::create(TwoTone(4, 4, kRed, kBlue));
     TexturePtr seeThrough = Texture::create(TwoTone(4, 4, kRed, kSeeThrough));
@@ -148,6 +170,75 @@ TEST(TextureGpu, OnlyOpaquePicturesInOpaqueColoursGoUnblended) {
     EXPECT_FALSE(opaque->opaque());
     seeThrough->setPixels(TwoTone(4, 4, kBlue, kRed));
     EXPECT_TRUE(seeThrough->opaque());
+}
+
+TEST(TextureGpu, EnlargedDrawsAreToldApartFromShrunkOnes) {
+    TexturePtr tex = Texture::solid(64, 64, Color::white());
+    struct Case {
+        const char* what;
+        Rect rect;  // in view units; the view is 100 x 100 units on 200 x 200 pixels
+        Rect uv;
+        bool enlarged;
+    };
+    const Case cases[] = {
+        {"64 texels over 200 pixels", {0, 0, 100, 100}, {0, 0, 1, 1}, true},
+        {"64 texels over 64 pixels", {0, 0, 32, 32}, {0, 0, 1, 1}, false},
+        {"0.69 texels a pixel", {0, 0, 46.4f, 46.4f}, {0, 0, 1, 1}, true},
+        {"0.71 texels a pixel: too close to a texel a pixel", {0, 0, 45.07f, 45.07f}, {0, 0, 1, 1}, false},
+        {"enlarged one way, shrunk the other", {0, 0, 100, 10}, {0, 0, 1, 1}, false},
+        {"a corner of the picture enlarged", {0, 0, 50, 50}, {0, 0, 0.25f, 0.25f}, true},
+        {"a mirrored copy", {0, 0, 100, 100}, {1, 0, -1, 1}, true},
+    };
+    for (const Case& c : cases) {
+        SpriteBatch batch;
+        batch.setView({0, 0, 100, 100});
+        batch.drawTexture(tex, c.rect, c.uv, Color::white());
+        EXPECT_EQ(batch.magnifiedEverywhere(batch.commands()[0], 200, 200), c.enlarged) << c.what;
+    }
+    // Turned by 45 degrees: what counts is the size, not the direction.
+    for (float side : {100.f, 20.f}) {
+        const float h = side * 0.70710678f;
+        const Vec2 corners[4] = {{50, 50 - h}, {50 + h, 50}, {50, 50 + h}, {50 - h, 50}};
+        SpriteBatch batch;
+        batch.setView({0, 0, 100, 100});
+        batch.drawQuad(tex, corners, {0, 0, 1, 1}, Color::white());
+        EXPECT_EQ(batch.magnifiedEverywhere(batch.commands()[0], 200, 200), side == 100.f) << "turned, side " << side;
+    }
+    // One shrunk quad among enlarged ones keeps the mipmaps for their shared draw call.
+    SpriteBatch mixed;
+    mixed.setView({0, 0, 100, 100});
+    mixed.drawTexture(tex, {0, 0, 100, 100}, {0, 0, 1, 1}, Color::white());
+    mixed.drawTexture(tex, {0, 0, 5, 5}, {0, 0, 1, 1}, Color::white());
+    ASSERT_EQ(mixed.commands().size(), 1u);
+    EXPECT_FALSE(mixed.magnifiedEverywhere(mixed.commands()[0], 200, 200));
+}
+
+// Leaving the mipmap levels out of enlarged draws must not change a pixel; shrunk ones still
+// read them.
+TEST(TextureGpu, EnlargedMipmappedPicturesDrawAsWithoutMipmapsAndShrunkOnesStillUseThem) {
+    // A 16 x 16 black picture with white columns at x = 0 and 8: shrunk eight times (two pixels
+    // across), plain bilinear reads between columns 3 and 4 and 11 and 12 (black), while the
+    // mipmaps average each 8 x 8 block (an eighth white).
+    Image stripes = TwoTone(16, 16, kBlue, kBlue);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x)
+            for (int k = 0; k < 3; ++k) stripes.pixel(x, y)[k] = (x % 8 == 0) ? 255 : 0;
+    TexturePtr mipmapped = Texture::create(stripes);
+    TexturePtr plain = Texture::create(stripes);
+    plain->setMipmaps(false);
+    ASSERT_TRUE(mipmapped->usesMipmaps());
+
+    Image big = DrawOnce(mipmapped, 64, 64, "enlarged_mip.png", 0.25f);
+    if (big.empty()) GTEST_SKIP() << "no offscreen GL context here";
+    Image bigPlain = DrawOnce(plain, 64, 64, "enlarged_plain.png", 0.25f);
+    EXPECT_EQ(big.rgba, bigPlain.rgba) << "four pixels a texel: the same picture either way";
+
+    Image small = DrawOnce(mipmapped, 2, 2, "shrunk_mip.png", 8.f);
+    ASSERT_FALSE(small.empty());
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x) EXPECT_GT(small.pixel(x, y)[0], 10) << "the averaged level at " << x << ", " << y;
+    Image smallPlain = DrawOnce(plain, 2, 2, "shrunk_plain.png", 8.f);
+    EXPECT_EQ(smallPlain.pixel(0, 0)[0], 0) << "without mipmaps the columns fall between the samples";
 }
 
 // The read-back turns GL's bottom-up rows over in place; an odd height leaves a middle row that
