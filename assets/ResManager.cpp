@@ -9,6 +9,7 @@
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "engine/io/PngCheck.h"
 #include "engine/resources/Resources.h"
 #include "foundation/GameWorld.h"
 
@@ -27,20 +28,17 @@ engine::WrapMode wrapOf(int warpMode) {
     return (warpMode == 0 || warpMode == 2) ? engine::WrapMode::Repeat : engine::WrapMode::Clamp;
 }
 
-engine::TexturePtr decodeTexture(std::vector<uint8_t> bytes, bool reversed, bool readonly, std::string& why) {
-    if (reversed) ResManager::ReverseBytes(bytes);
-    std::string error;
-    engine::Image image = engine::Image::decode(bytes, &error);
-    if (image.empty()) {
-        why = "not a picture" + (error.empty() ? std::string() : ": " + error);
-        return nullptr;
-    }
+}  // namespace
+
+engine::TexturePtr ResManager::DecodeTexture(std::vector<uint8_t> bytes, bool reversed, bool readonly,
+                                             std::string& error) {
+    if (reversed) ReverseBytes(bytes);
+    engine::Image image = readonly ? engine::undecodedPng(std::move(bytes), &error) : engine::Image::decode(bytes, &error);
+    if (image.empty()) return nullptr;
     auto texture = engine::Texture::create(std::move(image), !readonly);
     texture->setWrapMode(engine::WrapMode::Clamp);
     return texture;
 }
-
-}  // namespace
 
 // --- the single manager ---------------------------------------------------------------------
 
@@ -393,8 +391,12 @@ bool ResManager::DecodeContent(Asset& asset, std::vector<uint8_t> bytes, bool re
     switch (asset.type) {
         case AssetType::Sprite:
         case AssetType::Texture2D: {
-            engine::TexturePtr texture = decodeTexture(std::move(bytes), reversed, asset.textureReadonly, why);
-            if (!texture) return false;
+            std::string error;
+            engine::TexturePtr texture = DecodeTexture(std::move(bytes), reversed, asset.textureReadonly, error);
+            if (!texture) {
+                why = "not a picture" + (error.empty() ? std::string() : ": " + error);
+                return false;
+            }
             texture->setName(lastSegment(asset.url));
             asset.texture = texture;
             if (asset.type == AssetType::Sprite) {

@@ -169,6 +169,11 @@ private:
     engine::Requests& requests();
     // Turns read data into the asset's content (every kind but Sprites); false with the reason.
     bool DecodeContent(Asset& asset, std::vector<uint8_t> bytes, bool reversed, std::string& why) const;
+    // The texture of a picture's bytes (turned back first when reversed), or null with the
+    // decoder's reason in `error`. One nothing may read is only checked now and decoded when first
+    // drawn: a run that draws nothing never inflates it.
+    static engine::TexturePtr DecodeTexture(std::vector<uint8_t> bytes, bool reversed, bool readonly,
+                                            std::string& error);
     // Decodes the sheet image and cuts the frames into the asset; false with the reason.
     bool FinishSheet(Asset& asset, const std::vector<SheetFrame>& frames, std::vector<uint8_t> bytes, bool reversed,
                      std::string& why) const;

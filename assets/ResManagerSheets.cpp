@@ -10,15 +10,12 @@ constexpr const char* kPrefix = "ResManager>>>>> ";
 
 bool ResManager::FinishSheet(Asset& asset, const std::vector<SheetFrame>& frames, std::vector<uint8_t> bytes,
                              bool reversed, std::string& why) const {
-    if (reversed) ReverseBytes(bytes);
     std::string error;
-    engine::Image image = engine::Image::decode(bytes, &error);
-    if (image.empty()) {
+    asset.texture = DecodeTexture(std::move(bytes), reversed, asset.textureReadonly, error);
+    if (!asset.texture) {
         why = "its picture " + SheetImageUrl(asset.url) + " is not a picture" + (error.empty() ? "" : ": " + error);
         return false;
     }
-    asset.texture = engine::Texture::create(std::move(image), !asset.textureReadonly);
-    asset.texture->setWrapMode(engine::WrapMode::Clamp);
     asset.sprites = CutSheet(frames, asset.texture);
     return true;
 }
@@ -140,15 +137,12 @@ bool ResManager::GetTexture(engine::Request& request, bool isEncrypted, const Te
     }
     std::vector<uint8_t> bytes = request.takeBytes();
     request.release();
-    if (isEncrypted) ReverseBytes(bytes);
     std::string error;
-    engine::Image image = engine::Image::decode(bytes, &error);
-    if (image.empty()) {
+    engine::TexturePtr texture = DecodeTexture(std::move(bytes), isEncrypted, readOnly, error);
+    if (!texture) {
         why = "not a picture" + (error.empty() ? std::string() : ": " + error);
         return false;
     }
-    engine::TexturePtr texture = engine::Texture::create(std::move(image), !readOnly);
-    texture->setWrapMode(engine::WrapMode::Clamp);
     onLoaded(texture);
     return true;
 }

@@ -9,7 +9,7 @@ namespace engine {
 
 namespace {
 bool allOpaque(const Image& image) {
-    if (image.empty()) return false;
+    if (image.empty() || image.rgba.empty()) return false;  // no pixels yet: worked out when decoded
     const size_t bytes = static_cast<size_t>(image.width) * image.height * 4;
     for (size_t i = 3; i < bytes; i += 4)
         if (image.rgba[i] != 255) return false;
@@ -18,11 +18,14 @@ bool allOpaque(const Image& image) {
 }  // namespace
 
 Texture::Texture(Image image, bool readable) : image_(std::move(image)), readable_(readable) {
-    if (image_.empty() || image_.rgba.size() < static_cast<size_t>(image_.width) * image_.height * 4) {
+    const bool undecoded = !image_.empty() && image_.rgba.empty() && image_.png;
+    if (!undecoded &&
+        (image_.empty() || image_.rgba.size() < static_cast<size_t>(image_.width) * image_.height * 4)) {
         if (!image_.empty()) logError("Texture: pixel data shorter than its size; using an empty texture");
         image_ = Image{};
     }
     opaque_ = allOpaque(image_);
+    if (undecoded && readable_) setReadable(true);  // whatever may read it has its pixels at hand
 }
 
 Texture::~Texture() {
@@ -124,13 +127,17 @@ Image decodeAgain(const Image& shell, const std::string& name) {
 }  // namespace
 
 void Texture::setReadable(bool readable) {
-    if (readable && !pixelsResident()) image_ = decodeAgain(image_, name_);
+    if (readable && !pixelsResident()) {
+        image_ = decodeAgain(image_, name_);
+        opaque_ = allOpaque(image_);
+    }
     readable_ = readable;
 }
 
 const Image& Texture::pixelsForUpload(Image& scratch) const {
     if (pixelsResident()) return image_;
     scratch = decodeAgain(image_, name_);
+    opaque_ = allOpaque(scratch);  // a picture decoded only now learns it here
     return scratch;
 }
 

@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
+#include "engine/io/PngCheck.h"
 
 namespace engine {
 
@@ -208,9 +209,10 @@ Ptr Resources::loadCached(std::string_view rawPath, std::map<std::string, Ptr, s
 TexturePtr Resources::loadTexture(std::string_view rawPath) {
     return loadCached(rawPath, textures_, ResourceKind::Texture, "picture",
                       [this](const std::string& file, const std::string& path, std::string& error) -> TexturePtr {
+                          // Store pictures are not readable: checked now, decoded when first drawn.
                           auto bytes = readFileBytes(file, &error);
                           Image image;
-                          if (bytes) image = Image::decode(*bytes, &error);
+                          if (bytes) image = undecodedPng(std::move(*bytes), &error);
                           return image.empty() ? nullptr : makeTexture(std::move(image), path);
                       });
 }
