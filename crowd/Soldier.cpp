@@ -21,6 +21,11 @@ std::vector<engine::CircleCollider2D*>& scratch() {
 
 engine::Vec3 flat(engine::Vec3 v) { return {v.x, v.y, 0}; }
 
+// The world position, read from the local fields when the transform is a root: a root's world map
+// holds exactly those numbers, and this runs for every neighbour of every soldier, so skipping the
+// cached-map check and its write-back is worth it.
+engine::Vec3 worldPos(const engine::Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
+
 }  // namespace
 
 float Soldier::CrowdFactor(int k) {
@@ -66,7 +71,7 @@ void Soldier::CalcForce() {
     _sumForce = {};
     auto& physics = world().service<engine::Physics2D>();
     auto& results = scratch();
-    const engine::Vec3 pos = trans->position();
+    const engine::Vec3 pos = worldPos(*trans);
     const std::string& myName = object().name();
     engine::Object* self = &object();
 
@@ -79,7 +84,7 @@ void Soldier::CalcForce() {
         if (!c || &c->object() == self) continue;
         if (c->object().name() != myName) continue;
         ++n;
-        engine::Vec3 d = flat(pos - c->transform().position());
+        engine::Vec3 d = flat(pos - worldPos(c->transform()));
         float len = d.magnitude();
         if (len > 0.07f) separation += d.normalized() / len;
     }
@@ -97,7 +102,7 @@ void Soldier::CalcForce() {
         if (c->object().name() == myName) continue;
         Soldier* s = c->object().getComponent<Soldier>();
         if (!s || s->isDead) continue;
-        if (engine::Vec3::distance(s->trans->position(), pos) < 0.8f) {
+        if (engine::Vec3::distance(worldPos(*s->trans), pos) < 0.8f) {
             CheckEnemySoldier(s);
             s->_sumForce *= 0.2f;
             engaged = true;
@@ -105,7 +110,8 @@ void Soldier::CalcForce() {
     }
 
     // Attraction to the own hero.
-    _sumForce += (h->trans->position() - pos).normalized() * moveSpeed;
+    const engine::Vec3 heroPos = worldPos(*h->trans);
+    _sumForce += (heroPos - pos).normalized() * moveSpeed;
 
     if (engaged) {
         _sumForce *= 0.2f;
@@ -122,7 +128,8 @@ void Soldier::CalcForce() {
                 audio->PlaySoundEffect(roll > 0.5f ? "Audio/fight1" : "Audio/fight2", 0.75f, 0, true);
         }
     }
-    _CalDir();
+    // Nothing above moves this soldier or its hero.
+    _CalDir(heroPos, pos);
 }
 
 void Soldier::CheckEnemySoldier(Soldier* s) {
@@ -145,6 +152,12 @@ void Soldier::CheckEnemySoldier(Soldier* s) {
 void Soldier::_CalDir() {
     Hero* h = hero.get();
     if (!h) return;
+    _CalDir(worldPos(*h->trans), worldPos(*trans));
+}
+
+void Soldier::_CalDir(engine::Vec3 heroPos, engine::Vec3 pos) {
+    Hero* h = hero.get();
+    if (!h) return;
     float angle;
     const engine::Vec3 hd = h->Direction();
     if (h->IsMoving()) {
@@ -152,13 +165,13 @@ void Soldier::_CalDir() {
         angle = engine::Vec2::angle({1, 0}, {_sumForce.x, _sumForce.y});
         if (_sumForce.y < 0) angle += 180.f;
     } else {
-        engine::Vec3 p = h->trans->position() - trans->position();
+        engine::Vec3 p = heroPos - pos;
         _isForwardToHero = p.x * hd.x + p.y * hd.y + p.z * hd.z < 0;
         if (hd.magnitude() > 0) {
             angle = engine::Vec2::angle({1, 0}, {p.x, p.y});
             if (p.y < 0) angle += 180.f;
         } else {
-            angle = trans->position().y < h->trans->position().y ? 90.f : 270.f;
+            angle = pos.y < heroPos.y ? 90.f : 270.f;
         }
     }
     setDir(DirForAngle(angle, _dir));
@@ -186,8 +199,8 @@ void Soldier::_Update() {
     Hero* h = hero.get();
     if (!h) return;
     _velocity = (_velocity + _sumForce * 0.02f) * 0.02f;
-    const engine::Vec3 pos = trans->position();
-    const engine::Vec3 hp = h->trans->position();
+    const engine::Vec3 pos = worldPos(*trans);
+    const engine::Vec3 hp = worldPos(*h->trans);
     float dist = engine::Vec2::distance(pos.xy(), hp.xy());
     if (dist < 2 * separationDistance) {
         float lim = moveSpeed * 0.0025f;
@@ -198,14 +211,19 @@ void Soldier::_Update() {
         engine::Vec3 u = (hp - pos).normalized() * 0.03f;
         _velocity = {-u.y, u.x, 0};
     }
-    TranslateByVec();
+    // Neither the soldier nor its hero moved since the positions were read.
+    _CalDir(hp, pos);
+    Place(pos + _velocity);
 }
 
 void Soldier::TranslateByVec() {
     _CalDir();
+    Place(worldPos(*trans) + _velocity);
+}
+
+void Soldier::Place(engine::Vec3 p) {
     // The move and the wobble's depth in one placement: every placement refreshes the transform
     // and its picture, and this runs for every soldier every frame.
-    engine::Vec3 p = trans->position() + _velocity;
     trans->setPosition({p.x, p.y, 0.01f * p.y});
     Wobble();
 }

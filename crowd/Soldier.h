@@ -56,7 +56,11 @@ public:
 
     void CheckEnemySoldier(Soldier* s);
     void _CalDir();
+    // The same from positions already read (the hero's and this soldier's, in the world).
+    void _CalDir(engine::Vec3 heroPos, engine::Vec3 pos);
     void TranslateByVec();
+    // Moves to p with the wobble's depth, and rocks the picture.
+    void Place(engine::Vec3 p);
     void PlayMoveAnim();
     void Wobble();  // the rocking of the picture, without placing the soldier
     engine::CircleCollider2D* Collider();
