@@ -1,6 +1,8 @@
 #include "crowd/Soldier.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "audio/AudioManager.h"
 #include "crowd/Hero.h"
@@ -25,6 +27,22 @@ engine::Vec3 flat(engine::Vec3 v) { return {v.x, v.y, 0}; }
 // holds exactly those numbers, and this runs for every neighbour of every soldier, so skipping the
 // cached-map check and its write-back is worth it.
 engine::Vec3 worldPos(const engine::Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
+
+// Crowd names are short and compared for every neighbour: names of 4 to 8 characters (all the
+// game gives its crowds) are compared as two overlapping 4-byte words, without a library call.
+bool sameName(const std::string& a, const std::string& b) {
+    const size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* p = a.data();
+    const char* q = b.data();
+    if (n < 4 || n > 8) return std::memcmp(p, q, n) == 0;
+    uint32_t p0, q0, p1, q1;
+    std::memcpy(&p0, p, 4);
+    std::memcpy(&q0, q, 4);
+    std::memcpy(&p1, p + n - 4, 4);
+    std::memcpy(&q1, q + n - 4, 4);
+    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
+}
 
 }  // namespace
 
@@ -82,7 +100,7 @@ void Soldier::CalcForce() {
     engine::Vec3 separation{};
     for (engine::CircleCollider2D* c : results) {
         if (!c || &c->object() == self) continue;
-        if (c->object().name() != myName) continue;
+        if (!sameName(c->object().name(), myName)) continue;
         ++n;
         engine::Vec3 d = flat(pos - worldPos(c->transform()));
         float len = d.magnitude();
@@ -99,7 +117,7 @@ void Soldier::CalcForce() {
     for (engine::CircleCollider2D* c : results) {
         if (engaged) break;
         if (!c || &c->object() == self) continue;
-        if (c->object().name() == myName) continue;
+        if (sameName(c->object().name(), myName)) continue;
         Soldier* s = c->object().getComponent<Soldier>();
         if (!s || s->isDead) continue;
         if (engine::Vec3::distance(worldPos(*s->trans), pos) < 0.8f) {

@@ -179,17 +179,14 @@ template <bool kMark>
 [[gnu::always_inline]] inline void testRun(const Columns& c, uint32_t e, uint32_t end, F4 qx, F4 qy, F4 r,
                                            uint64_t* __restrict bits, Found& f) {
     const I4 inf = (I4)kInf4;
-    const I4 lane = {0, 1, 2, 3};
     const float* __restrict xs = c.x.data();
     const float* __restrict ys = c.y.data();
     const float* __restrict rs = c.r.data();
     const uint32_t* __restrict ss = c.slot.data();
     const float* __restrict os = c.order.data();
-    for (; e < end; e += 4) {
-        const F4 dx = load4<F4>(xs + e) - qx, dy = load4<F4>(ys + e) - qy, rr = r + load4<F4>(rs + e);
-        const I4 order = load4<I4>(os + e);
-        // The last group of a run may reach past its end: those lanes do not count.
-        const I4 inRun = lane < static_cast<int32_t>(end - e);
+    auto group = [&](uint32_t at, I4 inRun) [[gnu::always_inline]] {
+        const F4 dx = load4<F4>(xs + at) - qx, dy = load4<F4>(ys + at) - qy, rr = r + load4<F4>(rs + at);
+        const I4 order = load4<I4>(os + at);
         const I4 in = (dx * dx + dy * dy <= rr * rr) & inRun;  // -1 where overlapping
         f.count -= in;
         // Slots as floats (non-negative, exact): a miss reads +inf for the least, 0 for the greatest.
@@ -198,12 +195,19 @@ template <bool kMark>
         f.hi = maxF4((F4)high, f.hi);
         if constexpr (kMark) {
             const uint32_t hit = laneBits(in);
-            const uint32_t s0 = ss[e], s1 = ss[e + 1], s2 = ss[e + 2], s3 = ss[e + 3];
+            const uint32_t s0 = ss[at], s1 = ss[at + 1], s2 = ss[at + 2], s3 = ss[at + 3];
             bits[s0 >> 6] |= uint64_t(hit & 1) << (s0 & 63);
             bits[s1 >> 6] |= uint64_t((hit >> 1) & 1) << (s1 & 63);
             bits[s2 >> 6] |= uint64_t((hit >> 2) & 1) << (s2 & 63);
             bits[s3 >> 6] |= uint64_t((hit >> 3) & 1) << (s3 & 63);
         }
+    };
+    const I4 all = {-1, -1, -1, -1};
+    for (; e + 4 <= end; e += 4) group(e, all);
+    // The last group of a run may reach past its end: those lanes do not count.
+    if (e < end) {
+        const I4 lane = {0, 1, 2, 3};
+        group(e, lane < static_cast<int32_t>(end - e));
     }
 }
 
@@ -653,18 +657,21 @@ struct Physics2D::Index {
             const uint32_t cy1 = Layer::clampCell(static_cast<float>((qy + reach - L.originY) * L.invCell), L.h);
             const uint32_t* st = L.start.data();
             const uint32_t last = static_cast<uint32_t>(L.h - 1);
-            const double reach2 = reach * reach, band = pad + L.cell * 1e-5;
+            // Single precision from here: every rounding step below is far inside the pad.
+            const float reachF = static_cast<float>(reach), reach2 = reachF * reachF;
+            const float band = static_cast<float>(pad) + L.cell * 1e-5f;
+            const float xFrom = qx - L.originX, yFrom = qy - L.originY;
             // Rows of cells are contiguous in the packed layout: one run of entries per row, cut to
             // the cells the circle's chord over that row's band reaches. The border rows hold what
             // lies beyond the grid too, so their bands reach to infinity.
             for (uint32_t row = cy0; row <= cy1; ++row) {
-                const double yLo = row == 0 ? -INFINITY : L.originY + double(row) * L.cell - band;
-                const double yHi = row == last ? INFINITY : L.originY + double(row + 1) * L.cell + band;
-                const double dy = qy < yLo ? yLo - qy : qy > yHi ? qy - yHi : 0.0;
-                if (dy > reach) continue;
-                const double half = std::sqrt(reach2 - dy * dy);
-                const uint32_t cx0 = Layer::clampCell(static_cast<float>((qx - half - L.originX) * L.invCell), L.w);
-                const uint32_t cx1 = Layer::clampCell(static_cast<float>((qx + half - L.originX) * L.invCell), L.w);
+                const float yLo = row == 0 ? -INFINITY : static_cast<float>(row) * L.cell - band;
+                const float yHi = row == last ? INFINITY : static_cast<float>(row + 1) * L.cell + band;
+                const float dy = yFrom < yLo ? yLo - yFrom : yFrom > yHi ? yFrom - yHi : 0.f;
+                if (dy > reachF) continue;
+                const float half = std::sqrt(reach2 - dy * dy);
+                const uint32_t cx0 = Layer::clampCell((xFrom - half) * L.invCell, L.w);
+                const uint32_t cx1 = Layer::clampCell((xFrom + half) * L.invCell, L.w);
                 const uint32_t base = row * static_cast<uint32_t>(L.w);
                 testRun<kMark>(L.packed, st[base + cx0], st[base + cx1 + 1], qx4, qy4, r4, marks, f);
             }

@@ -340,6 +340,56 @@ TEST_F(Crowd, WideCollidersOnOneLayerAreFoundFromAfar) {
     EXPECT_EQ(names({30.5f, 0}, 0.4f), "");
 }
 
+// A dense block makes the grid cover only the block, so the few far colliders beyond it are filed
+// in the border cells. Queries cut their rows to the circle's chord: a border row or column must
+// still be reached by every circle that reaches what lies beyond it, whichever side, corner or
+// slant it comes from, while a few colliders at a time move (the loose list) or all do (rebuild).
+TEST(GridBorders, WhatLiesBeyondTheGridIsFoundFromEverySide) {
+    World world;
+    auto& physics = world.service<Physics2D>();
+    Colliders all;
+    auto add = [&](Vec2 p, float r) {
+        Object* o = world.createObject("c" + std::to_string(all.size()));
+        o->setLayer(Physics2D::kSoldierLayer);
+        o->transform().setPosition({p.x, p.y, 0});
+        auto* c = o->addComponent<CircleCollider2D>();
+        c->setRadius(r);
+        all.push_back(c);
+    };
+    for (int i = 0; i < 1600; ++i) add({0.8f * float(i % 40), 0.8f * float(i / 40)}, 0.4f);  // 31.2 square
+    // Beyond every side and corner, near and far, a few wide ones among them.
+    const Vec2 beyond[] = {{-3, -3}, {34.5f, -2.5f}, {-2.5f, 34}, {35, 35}, {15, -4}, {15, 36}, {-4, 15},
+                           {36, 15}, {-900, 16}, {16, 900}, {900, -900}, {-1.2f, 10.3f}, {10.3f, 32.6f}};
+    for (size_t k = 0; k < std::size(beyond); ++k) add(beyond[k], k % 4 == 0 ? 2.5f : 0.4f);
+
+    std::vector<CircleCollider2D*> got;
+    Rng rng(11);
+    int farFound = 0;
+    for (int round = 0; round < 6; ++round) {
+        for (const Vec2& b : beyond)
+            for (int q = 0; q < 8; ++q) {
+                // Circles just reaching it from around, from inside the block and from outside.
+                const float angle = 0.785398f * float(q) + 0.1f * float(round), r = rng.uniform(0.5f, 7);
+                const float dist = r + 0.4f + rng.uniform(-0.6f, 0.3f);
+                const Vec2 c = b + Vec2{dist * std::cos(angle), dist * std::sin(angle)};
+                auto want = bruteForce(all, c, r, ~0u);
+                physics.overlapCircleAll(c, r, ~0u, got);
+                ASSERT_EQ(got, want) << "round " << round << " near (" << b.x << ", " << b.y << ") from (" << c.x
+                                     << ", " << c.y << ") radius " << r << "\n got  " << describe(got)
+                                     << "\n want " << describe(want);
+                for (auto* f : got) farFound += f->transform().position().x < -1 || f->transform().position().y < -1;
+            }
+        // Odd rounds move a few (filed loose until the next rebuild), even rounds move every one.
+        for (size_t i = 0; i < all.size(); ++i)
+            if (round % 2 == 0 || i % 97 == 0) {
+                Transform& t = all[i]->transform();
+                const Vec3 p = t.localPosition();
+                t.setLocalPosition({p.x + rng.uniform(-0.3f, 0.3f), p.y + rng.uniform(-0.3f, 0.3f), 0});
+            }
+    }
+    EXPECT_GT(farFound, 20) << "the probes should find the colliders beyond the block";
+}
+
 // --- layers and bad input ----------------------------------------------------------------------
 
 TEST_F(Crowd, NamedLayers) {
