@@ -14,6 +14,8 @@
 // Asynchronous loads read a local file at once and decode it on the next frame; files that cannot
 // be read directly go through the engine's requests. At most maxLoadingCount loads run at once.
 // LoadAssetNow reads and decodes inside the call, for scene builders that need their sheets at once.
+// A picture nothing reads back (not marked readable, as every sheet's) is only checked there: its
+// pixels are decoded when it is first uploaded.
 #pragma once
 
 #include <cstdint>
