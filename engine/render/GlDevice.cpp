@@ -191,11 +191,15 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
     // would leave the texture incomplete (drawn black).
     bool mip = t.usesMipmaps();
     if (mip && (fresh || !slot.mipmapped)) glGenerateMipmap(GL_TEXTURE_2D);  // every upload needs its own
-    const GLint f = t.filterMode() == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    // A one-texel texture (the white one behind plain colour) reads that texel whatever the
+    // filter; nearest reading spares the rasteriser the bilinear and mipmap work on full-screen
+    // shades.
+    const bool oneTexel = t.width() == 1 && t.height() == 1;
+    const GLint f = t.filterMode() == FilterMode::Point || oneTexel ? GL_NEAREST : GL_LINEAR;
     // Enlarged everywhere, GL would sample with the magnifying filter anyway (the same bilinear
     // read of the full-size level); saying so spares a software rasteriser working out a level
     // for every pixel.
-    const GLint minFilter = mip && !enlarged ? GL_LINEAR_MIPMAP_LINEAR : f;
+    const GLint minFilter = mip && !enlarged && !oneTexel ? GL_LINEAR_MIPMAP_LINEAR : f;
     if (fresh || slot.filter != t.filterMode() || slot.wrap != t.wrapMode() || slot.mipmapped != mip) {
         bool repeat = t.wrapMode() == WrapMode::Repeat && isPowerOfTwo(t.width()) && isPowerOfTwo(t.height());
         GLint w = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
