@@ -139,7 +139,7 @@ bool GlDevice::build(Program& p, const char* fragment) {
     return true;
 }
 
-void GlDevice::beginFrame(int width, int height, Color clear) {
+void GlDevice::beginFrame(int width, int height, Color background, bool clear) {
     {
         std::lock_guard<std::mutex> lock(token_->mutex);
         if (!token_->deadTextures.empty()) {
@@ -155,8 +155,10 @@ void GlDevice::beginFrame(int width, int height, Color clear) {
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    glClearColor(clear.r, clear.g, clear.b, clear.a);
-    glClear(GL_COLOR_BUFFER_BIT);
+    if (clear) {
+        glClearColor(background.r, background.g, background.b, background.a);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
 }
 
 void GlDevice::bindTexture(Texture& t, bool enlarged) {

@@ -21,8 +21,9 @@ public:
     GlDevice& operator=(const GlDevice&) = delete;
 
     bool ok() const { return ok_; }
-    // Viewport, clear colour, fixed state; deletes the GL names of textures that died.
-    void beginFrame(int width, int height, Color clear);
+    // Viewport, clear colour, fixed state; deletes the GL names of textures that died. `clear`
+    // false leaves the old pixels for a frame that covers them all.
+    void beginFrame(int width, int height, Color background, bool clear = true);
     // Returns the number of draw calls issued.
     int execute(const SpriteBatch& batch);
     // Uploads the texture now (if it is not already there) instead of at its first draw.

@@ -189,7 +189,9 @@ void Renderer::render() {
     if (!device_) return;
     buildFrame();
     Camera* cam = mainCamera();
-    device_->beginFrame(screenWidth_, screenHeight_, cam ? cam->backgroundColor() : Color::black());
+    // A frame opening with an opaque cover of the whole view (the table) overwrites every pixel.
+    device_->beginFrame(screenWidth_, screenHeight_, cam ? cam->backgroundColor() : Color::black(),
+                        !batch_.opensWithFullCover());
     stats_.drawCalls = device_->execute(batch_);
 }
 

@@ -153,4 +153,21 @@ bool SpriteBatch::magnifiedEverywhere(const DrawCommand& command, int pixelWidth
     return true;
 }
 
+bool SpriteBatch::opensWithFullCover() const {
+    auto first = std::find_if(commands_.begin(), commands_.end(), [](const DrawCommand& c) { return c.indexCount > 0; });
+    if (first == commands_.end() || first->vertexCount < 4 || first->indexCount < 6 || needsBlending(*first)) return false;
+    // Its first two triangles must be one quad as drawQuad lays it: corners counter-clockwise from
+    // the bottom-left, split along the 0-2 diagonal.
+    const uint16_t* i = indices_.data() + first->firstIndex;
+    const uint16_t b = i[0];
+    if (i[1] != b + 1 || i[2] != b + 2 || i[3] != b || i[4] != b + 2 || i[5] != b + 3) return false;
+    if (size_t{first->vertexBase} + b + 4 > vertices_.size()) return false;
+    const BatchVertex* q = vertices_.data() + first->vertexBase + b;
+    const bool upright = q[0].x == q[3].x && q[1].x == q[2].x && q[0].y == q[1].y && q[2].y == q[3].y;
+    if (!upright) return false;
+    const Rect& v = first->view;
+    return std::min(q[0].x, q[1].x) <= v.x && std::max(q[0].x, q[1].x) >= v.xMax() && std::min(q[0].y, q[2].y) <= v.y &&
+           std::max(q[0].y, q[2].y) >= v.yMax();
+}
+
 }  // namespace engine

@@ -93,6 +93,9 @@ public:
     // pixel (an opaque texture, the plain program, every vertex's alpha 255), so the device may
     // just write its colours.
     bool needsBlending(const DrawCommand& command) const;
+    // Whether the first thing drawn is an opaque, unblended upright rectangle over the whole view
+    // (the table under the match): it writes every pixel, so clearing the screen first is wasted.
+    bool opensWithFullCover() const;
     // Whether every triangle of the command shows its texture enlarged, each texel at least 1/0.7
     // pixels across in every direction, drawn into a viewport of `pixelWidth` x `pixelHeight`.
     // GL samples such geometry with the magnifying filter alone, so mipmaps cannot change a pixel

@@ -213,6 +213,47 @@ TEST(TextureGpu, EnlargedDrawsAreToldApartFromShrunkOnes) {
     EXPECT_FALSE(mixed.magnifiedEverywhere(mixed.commands()[0], 200, 200));
 }
 
+TEST(TextureGpu, TheClearIsSkippedOnlyUnderAnOpaqueCoverOfTheWholeView) {
+    TexturePtr opaque = Texture::create(TwoTone(4, 4, kRed, kBlue));
+    TexturePtr seeThrough = Texture::create(TwoTone(4, 4, kRed, kSeeThrough));
+    const Rect view{-5, -10, 10, 20};
+    struct Case {
+        const char* what;
+        TexturePtr texture;
+        Rect rect;
+        float alpha;
+        bool turned;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"the table, larger than the view", opaque, {-20, -20, 40, 40}, 1, false, true},
+        {"exactly the view", opaque, view, 1, false, true},
+        {"a pixel short at the top", opaque, {-5, -10, 10, 19.9f}, 1, false, false},
+        {"faded", opaque, {-20, -20, 40, 40}, 0.5f, false, false},
+        {"a picture with see-through pixels", seeThrough, {-20, -20, 40, 40}, 1, false, false},
+        {"turned, even if it still covers", opaque, {-20, -20, 40, 40}, 1, true, false},
+    };
+    for (const Case& c : cases) {
+        SpriteBatch batch;
+        batch.setView(view);
+        if (c.turned) {
+            const Vec2 corners[4] = {{0, -40}, {40, 0}, {0, 40}, {-40, 0}};
+            batch.drawQuad(c.texture, corners, {0, 0, 1, 1}, {1, 1, 1, c.alpha});
+        } else {
+            batch.drawTexture(c.texture, c.rect, {0, 0, 1, 1}, {1, 1, 1, c.alpha});
+        }
+        batch.drawRect({0, 0, 1, 1}, {0, 1, 0, 0.5f});  // what follows does not matter
+        EXPECT_EQ(batch.opensWithFullCover(), c.covers) << c.what;
+    }
+    SpriteBatch empty;
+    EXPECT_FALSE(empty.opensWithFullCover()) << "nothing drawn: the clear is the picture";
+    SpriteBatch smallFirst;
+    smallFirst.setView(view);
+    smallFirst.drawTexture(seeThrough, {0, 0, 1, 1}, {0, 0, 1, 1}, Color::white());
+    smallFirst.drawTexture(opaque, {-20, -20, 40, 40}, {0, 0, 1, 1}, Color::white());
+    EXPECT_FALSE(smallFirst.opensWithFullCover()) << "a cover drawn second does not hide the first";
+}
+
 // Leaving the mipmap levels out of enlarged draws must not change a pixel; shrunk ones still
 // read them.
 TEST(TextureGpu, EnlargedMipmappedPicturesDrawAsWithoutMipmapsAndShrunkOnesStillUseThem) {
