@@ -25,6 +25,8 @@ constexpr uint64_t kMaxSampleCount = 3600ull * 48000ull * 2ull;
 // and a bound far above what any real stream's codebooks need.
 constexpr size_t kVorbisArenaStart = 256 * 1024;
 constexpr size_t kVorbisArenaMax = 16 * 1024 * 1024;
+// Room beyond what the decoder says it needs: its own record and the rounding of each block.
+constexpr size_t kVorbisArenaSlack = 64 * 1024;
 
 uint16_t readU16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 uint32_t readU32(const uint8_t* p) {
@@ -329,13 +331,37 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size
     size_t arenaSize = kVorbisArenaStart;
     std::unique_ptr<char[]> arena(new char[arenaSize]);
     int vorbisError = 0;
-    stb_vorbis* v = nullptr;
-    for (;;) {
-        stb_vorbis_alloc alloc{arena.get(), static_cast<int>(arenaSize)};
-        v = stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, &alloc);
-        if (v || vorbisError != VORBIS_outofmem || arenaSize >= kVorbisArenaMax) break;
-        arenaSize *= 4;
-        arena.reset(new char[arenaSize]);
+    auto open = [&](bool headersOnly) -> stb_vorbis* {
+        for (;;) {
+            stb_vorbis_alloc alloc{arena.get(), static_cast<int>(arenaSize)};
+            int used = 0;
+            stb_vorbis* d = headersOnly ? stb_vorbis_open_pushdata(data, static_cast<int>(size), &used, &vorbisError, &alloc)
+                                        : stb_vorbis_open_memory(data, static_cast<int>(size), &vorbisError, &alloc);
+            if (d || vorbisError != VORBIS_outofmem || arenaSize >= kVorbisArenaMax) return d;
+            arenaSize = std::min(arenaSize * 4, kVorbisArenaMax);
+            arena.reset(new char[arenaSize]);
+        }
+    };
+    // The scratch memory of audio decoding comes from the arena too, and stb_vorbis checks at set-up
+    // that enough is left, but for a residue of type 2 it counts half the lines it later decodes: an
+    // arena just large enough for the set-up made it write the first block's tables through a null
+    // pointer. So the headers are read on their own first (push mode reads nothing else) to learn
+    // what the decoder needs, and the arena is made to hold twice its scratch count.
+    stb_vorbis* v = open(true);
+    if (v) {
+        const stb_vorbis_info need = stb_vorbis_get_info(v);
+        stb_vorbis_close(v);
+        v = nullptr;
+        const size_t wanted = size_t{need.setup_memory_required} +
+                              std::max(size_t{need.setup_temp_memory_required},
+                                       2 * size_t{need.temp_memory_required} + 8 * static_cast<size_t>(std::max(need.channels, 0))) +
+                              kVorbisArenaSlack;
+        if (wanted > kVorbisArenaMax) return fail(error, name, "the stream's decoder would need more than 16 MB");
+        if (wanted > arenaSize) {
+            arenaSize = wanted;
+            arena.reset(new char[arenaSize]);
+        }
+        v = open(false);
     }
     if (!v) return fail(error, name, "not a readable OGG Vorbis stream (stb_vorbis error " + std::to_string(vorbisError) + ")");
     stb_vorbis_info info = stb_vorbis_get_info(v);

@@ -107,3 +107,18 @@ TEST(OggHeader, CodebooksClaimingMoreThanTheSetupHeaderHoldsAreRefused) {
         EXPECT_NE(why.find("setup header"), std::string::npos) << c.what << ": " << why;
     }
 }
+
+// Streams of nine channels whose residue of type 2 covers more lines than the decoder counted when
+// it sized its scratch memory: the first block's tables were written through a null pointer. They
+// are whole streams and decode.
+TEST(OggHeader, TypeTwoResiduesGetTheScratchMemoryTheyUse) {
+    for (const char* seed : {"regression-type2-residue-scratch", "regression-type2-residue-scratch-2"}) {
+        const std::vector<uint8_t> stream = readFile(std::string(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/") + seed);
+        ASSERT_FALSE(stream.empty()) << seed;
+        std::string why;
+        AudioClipPtr clip = AudioClip::decode(stream, seed, &why);
+        ASSERT_TRUE(clip) << seed << ": " << why;
+        EXPECT_EQ(clip->channels(), 2) << seed;  // folded down from nine
+        EXPECT_GT(clip->samples(), 0u) << seed;
+    }
+}
