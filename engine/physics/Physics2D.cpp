@@ -4,12 +4,11 @@
 // How the grid stays cheap:
 //   - One grid per collision layer, so a query on "hero" never walks the soldiers, and a wide hole
 //     collider on another layer does not widen every soldier query.
-//   - Each layer's entries are laid out by cell, row after row, in flat columns (x, y, radius,
-//     slot; a prefix-sum table gives where each cell starts), so a query reads one contiguous run
-//     of each column per row of cells, with no pointer to follow.
-//   - When many colliders moved (a frame of crowds), the layout is rebuilt from scratch with a
-//     counting sort; a few changed colliders go to the layer's short loose list instead, tested
-//     linearly, until the next rebuild.
+//   - Each layer's entries are packed by cell, row after row (a prefix-sum table gives where each
+//     cell starts), so a query walks one contiguous run of entries per row of cells.
+//   - Colliders that change cell between rebuilds go to the layer's short loose list, tested
+//     linearly; a move inside the same cell is written in place. When many colliders changed, or
+//     the loose lists grew, the packed layout is rebuilt from scratch (a counting sort).
 //   - Nothing is re-read while the world's placement epoch stands still and no collider was
 //     switched on; otherwise every enabled collider's transform change count tells whether it moved.
 //   - Hits set bits in a bitset indexed by creation slot as they are found; reading the set bits in
@@ -38,6 +37,7 @@ constexpr uint32_t kAhead = 8;  // records read ahead in the change scan
 using F4 = float __attribute__((vector_size(16)));
 using I4 = int32_t __attribute__((vector_size(16)));
 constexpr float kDefaultCellSize = 1.0f;
+constexpr uint32_t kNone = UINT32_MAX;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 }  // namespace
 
@@ -82,6 +82,13 @@ void CircleCollider2D::onDestroy() {
     physics_ = nullptr;
 }
 
+// Entries in blocks of four, one cache line each: the four x, the four y, the four radii and the
+// four creation slots. A query's run of entries is then a run of whole lines, tested four at a
+// time with aligned loads. Unused places hold NaN and never overlap anything.
+struct alignas(64) Block {
+    float x[4], y[4], r[4];
+    uint32_t slot[4];
+};
 
 // Bit k set where lane k of a comparison result is true.
 [[gnu::always_inline]] inline uint32_t laneBits(I4 in) {
@@ -92,152 +99,130 @@ void CircleCollider2D::onDestroy() {
 #endif
 }
 
-// One layer's entries in cell order, a column per field (x, y, radius, creation slot), so a query's
-// run of entries is a few contiguous streams read four at a time. Each column has four spare places
-// past the end, so a group of four read from any entry stays inside. A place whose x is NaN never
-// overlaps anything: that is how an entry is taken out between rebuilds.
-struct Columns {
-    std::vector<float> x, y, r;
-    std::vector<uint32_t> slot;
-    std::vector<float> order;  // the slot again, as a float (exact below 2^24), for four-lane min and max
-    uint32_t count = 0;
-
-    void reset(uint32_t n) {
-        const size_t want = size_t{n} + 4;
-        if (x.size() < want) {
-            x.resize(want);
-            y.resize(want);
-            r.resize(want);
-            slot.resize(want);
-            order.resize(want);
-        }
-        count = n;
-        for (size_t e = n; e < want; ++e) {
-            x[e] = y[e] = r[e] = kNaN;
-            slot[e] = 0;
-            order[e] = 0;
-        }
-    }
-    void set(uint32_t e, float px, float py, float pr, uint32_t s) {
-        x[e] = px;
-        y[e] = py;
-        r[e] = pr;
-        slot[e] = s;
-        order[e] = static_cast<float>(s);
-    }
-    void push(float px, float py, float pr, uint32_t s) {
-        const uint32_t e = count;
-        reset(count + 1);
-        set(e, px, py, pr, s);
-    }
-    void kill(uint32_t e) { x[e] = kNaN; }
-};
-
-// What testing a query's entries gathers, four lanes at a time: how many overlapped, and the least
+// What testing a query's blocks gathers, four lanes at a time: how many overlapped, and the least
 // and greatest slot among them.
 struct Found {
     I4 count = {0, 0, 0, 0};
-    F4 lo = {INFINITY, INFINITY, INFINITY, INFINITY};
-    F4 hi = {-1, -1, -1, -1};
+    I4 lo = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    I4 hi = {-1, -1, -1, -1};
 
     uint32_t total() const { return static_cast<uint32_t>(count[0] + count[1] + count[2] + count[3]); }
     // The least hit slot; INT32_MAX when nothing was hit.
-    int32_t least() const {
-        const float m = std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3]));
-        return m == INFINITY ? INT32_MAX : static_cast<int32_t>(m);
-    }
-    int32_t greatest() const { return static_cast<int32_t>(std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3]))); }
+    int32_t least() const { return std::min(std::min(lo[0], lo[1]), std::min(lo[2], lo[3])); }
+    int32_t greatest() const { return std::max(std::max(hi[0], hi[1]), std::max(hi[2], hi[3])); }
 };
 
-constexpr F4 kInf4 = {INFINITY, INFINITY, INFINITY, INFINITY};
-
-[[gnu::always_inline]] inline F4 minF4(F4 a, F4 b) {
-#if defined(__SSE2__)
-    return reinterpret_cast<F4>(_mm_min_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
-#else
-    return a < b ? a : b;
-#endif
-}
-[[gnu::always_inline]] inline F4 maxF4(F4 a, F4 b) {
-#if defined(__SSE2__)
-    return reinterpret_cast<F4>(_mm_max_ps(reinterpret_cast<__m128>(a), reinterpret_cast<__m128>(b)));
-#else
-    return a > b ? a : b;
-#endif
-}
-
-template <class V, class T>
-[[gnu::always_inline]] inline V load4(const T* p) {
-    V v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-
-// Tests entries [e, end) of `c` against the circle (qx, qy, r). With kMark each hit also sets its
-// slot's bit in `bits` (one bit per slot). No branch depends on the test.
+// Tests the entries of blocks [b, e) against the circle (qx, qy, r). With kMark, each hit also sets
+// its slot's bit in `bits`: four interleaved bitsets, lane k of every block writing bitset k, so
+// the four read-modify-writes of a block never wait on one another. No branch depends on the
+// test. (Slots stay far below 2^31, so signed lanes order them correctly.)
 template <bool kMark>
-[[gnu::always_inline]] inline void testRun(const Columns& c, uint32_t e, uint32_t end, F4 qx, F4 qy, F4 r,
-                                           uint64_t* __restrict bits, Found& f) {
-    const I4 inf = (I4)kInf4;
-    const float* __restrict xs = c.x.data();
-    const float* __restrict ys = c.y.data();
-    const float* __restrict rs = c.r.data();
-    const uint32_t* __restrict ss = c.slot.data();
-    const float* __restrict os = c.order.data();
-    auto group = [&](uint32_t at, I4 inRun) [[gnu::always_inline]] {
-        const F4 dx = load4<F4>(xs + at) - qx, dy = load4<F4>(ys + at) - qy, rr = r + load4<F4>(rs + at);
-        const I4 order = load4<I4>(os + at);
-        const I4 in = (dx * dx + dy * dy <= rr * rr) & inRun;  // -1 where overlapping
+[[gnu::always_inline]] inline void testBlocks(const Block* __restrict blocks, uint32_t b, uint32_t e, F4 qx, F4 qy,
+                                              F4 r, uint64_t* __restrict bits, Found& f) {
+    const I4 none = {INT32_MAX, INT32_MAX, INT32_MAX, INT32_MAX};
+    for (; b < e; ++b) {
+        const Block& k = blocks[b];
+        F4 x, y, rad;
+        I4 slot;
+        std::memcpy(&x, k.x, sizeof x);
+        std::memcpy(&y, k.y, sizeof y);
+        std::memcpy(&rad, k.r, sizeof rad);
+        std::memcpy(&slot, k.slot, sizeof slot);
+        const F4 dx = x - qx, dy = y - qy, rr = r + rad;
+        const I4 in = dx * dx + dy * dy <= rr * rr;  // -1 where overlapping
         f.count -= in;
-        // Slots as floats (non-negative, exact): a miss reads +inf for the least, 0 for the greatest.
-        const I4 low = (order & in) | (inf & ~in), high = order & in;
-        f.lo = minF4((F4)low, f.lo);
-        f.hi = maxF4((F4)high, f.hi);
+        const I4 low = (slot & in) | (none & ~in), high = slot & in;
+        f.lo = low < f.lo ? low : f.lo;
+        f.hi = high > f.hi ? high : f.hi;
         if constexpr (kMark) {
             const uint32_t hit = laneBits(in);
-            const uint32_t s0 = ss[at], s1 = ss[at + 1], s2 = ss[at + 2], s3 = ss[at + 3];
-            bits[s0 >> 6] |= uint64_t(hit & 1) << (s0 & 63);
-            bits[s1 >> 6] |= uint64_t((hit >> 1) & 1) << (s1 & 63);
-            bits[s2 >> 6] |= uint64_t((hit >> 2) & 1) << (s2 & 63);
-            bits[s3 >> 6] |= uint64_t((hit >> 3) & 1) << (s3 & 63);
+            const uint32_t s0 = k.slot[0], s1 = k.slot[1], s2 = k.slot[2], s3 = k.slot[3];
+            bits[(s0 >> 6) * 4 + 0] |= uint64_t(hit & 1) << (s0 & 63);
+            bits[(s1 >> 6) * 4 + 1] |= uint64_t((hit >> 1) & 1) << (s1 & 63);
+            bits[(s2 >> 6) * 4 + 2] |= uint64_t((hit >> 2) & 1) << (s2 & 63);
+            bits[(s3 >> 6) * 4 + 3] |= uint64_t((hit >> 3) & 1) << (s3 & 63);
         }
-    };
-    const I4 all = {-1, -1, -1, -1};
-    for (; e + 4 <= end; e += 4) group(e, all);
-    // The last group of a run may reach past its end: those lanes do not count.
-    if (e < end) {
-        const I4 lane = {0, 1, 2, 3};
-        group(e, lane < static_cast<int32_t>(end - e));
     }
 }
 
 // --- the index ----------------------------------------------------------------------------------
 
 struct Physics2D::Index {
-    // What the change scan reads for every collider, a quarter of a cache line each: the transform
-    // to watch and what the circle was last computed from. The collider's own shape sits apart
-    // (Shape), kept current by its setters, so the scan never has to visit the collider.
+    // One record and one watch per collider ever awoken and not yet destroyed, in creation order;
+    // a destroyed collider leaves a hole (collider == nullptr) until the table is compacted.
+    struct Record {
+        CircleCollider2D* collider = nullptr;
+        bool loggedLayer = false;
+        bool loose = false;    // filed in the layer's loose list rather than the packed cells
+        int layer = -1;        // layer grid it is filed in; -1: not filed
+        uint32_t entry = kNone;
+    };
+    // What the change scan reads for every collider, half a cache line each: the transform to
+    // watch, what the circle was last computed from, and the collider's own shape (kept current by
+    // its setters, so the scan never has to visit the collider).
     struct Watch {
         Transform* transform = nullptr;
         uint32_t changeCount = 0;
-        int16_t layerRead = -1;
+        int layerRead = -1;
+        Vec2 offset;
+        float radius = 0;
         bool active = false;  // enabled and active in the hierarchy: belongs in the grid
         bool fresh = false;   // switched on or reshaped since the last refresh: must be read
     };
-    struct Shape {
-        Vec2 offset;
-        float radius = 0;
-        bool loggedLayer = false;
+
+    // Entries of one layer in blocks of four (see Block); places past the count hold NaN and slot 0,
+    // so testing them marks nothing and touches no bit outside the bitsets.
+    struct Entries {
+        std::vector<Block> blocks;
+        uint32_t count = 0;
+        uint32_t size() const { return count; }
+        uint32_t blockCount() const { return (count + 3) / 4; }
+        void clear() { resize(0); }
+        void resize(uint32_t n) {
+            const size_t want = (n + 3) / 4;
+            if (blocks.size() < want) blocks.resize(want);
+            // Only the tail of the last block needs blanking: the rest is overwritten by the caller.
+            for (uint32_t e = n; e < want * 4; ++e) {
+                blocks[e / 4].x[e % 4] = kNaN;
+                blocks[e / 4].slot[e % 4] = 0;
+            }
+            count = n;
+        }
+        void set(uint32_t e, float x, float y, float r, uint32_t s) {
+            Block& k = blocks[e / 4];
+            k.x[e % 4] = x;
+            k.y[e % 4] = y;
+            k.r[e % 4] = r;
+            k.slot[e % 4] = s;
+        }
+        void place(uint32_t e, float x, float y, float r) {
+            Block& k = blocks[e / 4];
+            k.x[e % 4] = x;
+            k.y[e % 4] = y;
+            k.r[e % 4] = r;
+        }
+        uint32_t slot(uint32_t e) const { return blocks[e / 4].slot[e % 4]; }
+        void kill(uint32_t e) { blocks[e / 4].x[e % 4] = kNaN; }
+        void push(float x, float y, float r, uint32_t s) {
+            resize(count + 1);
+            set(count - 1, x, y, r, s);
+        }
+        void moveLastTo(uint32_t e) {
+            const Block& k = blocks[(count - 1) / 4];
+            const uint32_t l = (count - 1) % 4;
+            set(e, k.x[l], k.y[l], k.r[l], k.slot[l]);
+        }
     };
 
     struct Layer {
         float originX = 0, originY = 0, cell = 1, invCell = 1;
         int w = 1, h = 1;
         std::vector<uint32_t> start{0, 0};  // w*h + 1 cell starts into `packed`
-        Columns packed;                     // every entry as of the last rebuild, in cell order
-        Columns loose;                      // entries changed since, in no order, tested linearly
-        float maxRadius = 0;                // largest radius among the entries (an upper bound)
-        uint32_t live = 0;                  // entries that count, packed or loose
+        Entries packed;
+        Entries loose;
+        float maxRadius = 0;   // largest radius among packed entries (an upper bound)
+        uint32_t live = 0;     // filed entries, packed or loose
+        uint32_t deadPacked = 0;
 
         static uint32_t clampCell(float f, int n) {
             if (!(f >= 0.f)) return 0;  // also NaN
@@ -262,55 +247,47 @@ struct Physics2D::Index {
         }
     };
 
-    // Per slot, in creation order. A destroyed collider leaves a hole (collider == nullptr) until
-    // the table is compacted.
+    std::vector<Record> records;
     std::vector<Watch> watch;
-    std::vector<Shape> shapes;
-    std::vector<CircleCollider2D*> bySlot;
-    // The circle as last read; layerOf is -1 while the collider is not indexed.
+    // Per slot, the circle as last read and where it sits; layerOf is -1 while it is not indexed.
     std::vector<float> cx, cy, cr;
+    std::vector<uint32_t> cellOfSlot;
     std::vector<int8_t> layerOf;
-    // Where the slot's entry is: its layer (-1: none), whether it is loose, and its place.
-    std::vector<int8_t> filedIn;
-    std::vector<uint8_t> filedLoose;
-    std::vector<uint32_t> entryOf;
-    std::vector<uint32_t> cellCursor;  // scratch of the rebuild's scatter
-    std::vector<uint64_t> bits;  // hit bits by slot, one per slot; zero between queries
+    std::vector<CircleCollider2D*> bySlot;  // records[i].collider, dense, for reading results
+    std::vector<uint64_t> bits;             // hit bitsets by slot, 4 words per 64 slots; zero between queries
     Layer layers[kLayerCount];
     Box box[kLayerCount];
-    uint32_t filledLayers = 0;  // layers with live entries
+    uint32_t filledLayers = 0;              // layers with live entries
     std::vector<uint32_t> changed;
     uint32_t activeCount = 0;
     uint32_t freeSlots = 0;
-    uint32_t looseCount = 0;  // entries in every layer's loose list
     uint64_t seenEpoch = UINT64_MAX;
     bool anyFresh = false;
     bool rebuildDue = true;
     bool rereadAll = false;
     float cellSize = kDefaultCellSize;
 
-    uint32_t size() const { return static_cast<uint32_t>(watch.size()); }
-
-
     // --- table --------------------------------------------------------------------------------
 
     uint32_t add(CircleCollider2D* c) {
-        const uint32_t s = size();
+        uint32_t s = static_cast<uint32_t>(records.size());
+        Record rec;
+        rec.collider = c;
+        records.push_back(rec);
         Watch w;
         w.transform = &c->transform();
         // Only watched transforms raise the placement epoch that tells refresh() to scan.
         c->transform().addWatcher();
+        w.offset = c->offset_;
+        w.radius = c->radius_;
         watch.push_back(w);
-        shapes.push_back({c->offset_, c->radius_, false});
         bySlot.push_back(c);
         cx.push_back(0);
         cy.push_back(0);
         cr.push_back(0);
+        cellOfSlot.push_back(0);
         layerOf.push_back(-1);
-        filedIn.push_back(-1);
-        filedLoose.push_back(0);
-        entryOf.push_back(0);
-        if (bits.size() * 64 < watch.size()) bits.resize(bits.size() * 2 + 2, 0);
+        if (bits.size() * 16 < records.size()) bits.resize(bits.size() * 2 + 4, 0);
         return s;
     }
 
@@ -324,9 +301,9 @@ struct Physics2D::Index {
     }
 
     void reshape(uint32_t s, Vec2 offset, float radius) {
-        shapes[s].offset = offset;
-        shapes[s].radius = radius;
         Watch& w = watch[s];
+        w.offset = offset;
+        w.radius = radius;
         if (!w.active) return;
         w.fresh = true;
         anyFresh = true;
@@ -345,6 +322,7 @@ struct Physics2D::Index {
     void remove(uint32_t s) {
         disable(s);
         watch[s].transform->removeWatcher();
+        records[s].collider = nullptr;
         bySlot[s] = nullptr;
         ++freeSlots;
     }
@@ -352,29 +330,27 @@ struct Physics2D::Index {
     // Drops the holes left by destroyed colliders, keeping creation order.
     void compact() {
         uint32_t n = 0;
-        for (uint32_t i = 0; i < size(); ++i) {
-            if (!bySlot[i]) continue;
+        for (uint32_t i = 0; i < records.size(); ++i) {
+            if (!records[i].collider) continue;
+            records[n] = records[i];
             watch[n] = watch[i];
-            shapes[n] = shapes[i];
-            bySlot[n] = bySlot[i];
-            bySlot[n]->slot_ = n;
+            records[n].collider->slot_ = n;
+            bySlot[n] = records[n].collider;
             cx[n] = cx[i];
             cy[n] = cy[i];
             cr[n] = cr[i];
             layerOf[n] = layerOf[i];
             ++n;
         }
+        records.resize(n);
         watch.resize(n);
-        shapes.resize(n);
         bySlot.resize(n);
         cx.resize(n);
         cy.resize(n);
         cr.resize(n);
+        cellOfSlot.resize(n);
         layerOf.resize(n);
-        filedIn.assign(n, -1);
-        filedLoose.assign(n, 0);
-        entryOf.assign(n, 0);
-        bits.assign((n + 63) / 64 + 2, 0);
+        bits.assign(((n + 63) / 64 + 1) * 4, 0);
         freeSlots = 0;
         rebuildDue = true;
     }
@@ -389,10 +365,10 @@ struct Physics2D::Index {
         const int layer = t.object().layer();
         if (!force && !w.fresh && cc == w.changeCount && layer == w.layerRead) return false;
         w.changeCount = cc;
-        w.layerRead = static_cast<int16_t>(std::clamp(layer, -1, int{INT16_MAX}));
+        w.layerRead = layer;
         w.fresh = false;
-        const Vec2 o = shapes[s].offset;
-        const float r = shapes[s].radius;
+        const Vec2 o = w.offset;
+        const float r = w.radius;
         if (!t.parent() && t.localRotation() == 0.f) {
             // A soldier's transform: a root without rotation, whose world map is its local one.
             // The same products worldCenter() and worldRadius() compute, from the local fields on
@@ -406,14 +382,15 @@ struct Physics2D::Index {
             const Transform::Affine& m = t.localToWorld();
             cx[s] = m.a * o.x + m.c * o.y + m.tx;
             cy[s] = m.b * o.x + m.d * o.y + m.ty;
-            cr[s] = bySlot[s]->worldRadius();
+            cr[s] = records[s].collider->worldRadius();
         }
         if (layer >= 0 && layer < kLayerCount && !std::isnan(cr[s])) {
             layerOf[s] = static_cast<int8_t>(layer);
         } else {
             layerOf[s] = -1;
-            if (!shapes[s].loggedLayer) {
-                shapes[s].loggedLayer = true;
+            Record& rec = records[s];
+            if (!rec.loggedLayer) {
+                rec.loggedLayer = true;
                 const bool badLayer = layer < 0 || layer >= kLayerCount;
                 logError("physics: collider on \"" + t.object().name() + "\" has " +
                          (badLayer ? "layer " + std::to_string(layer) + ", outside 0..31" : std::string("a NaN radius")) +
@@ -423,123 +400,111 @@ struct Physics2D::Index {
         return true;
     }
 
-    // --- filing between rebuilds ----------------------------------------------------------------
+    // --- filing --------------------------------------------------------------------------------
 
     void unfile(uint32_t s) {
-        const int l = filedIn[s];
-        if (l < 0) return;
-        Layer& L = layers[l];
-        const uint32_t e = entryOf[s];
-        if (filedLoose[s]) {
-            const uint32_t last = L.loose.count - 1;
-            if (e != last) {
-                const uint32_t moved = L.loose.slot[last];
-                L.loose.set(e, L.loose.x[last], L.loose.y[last], L.loose.r[last], moved);
-                entryOf[moved] = e;
+        Record& rec = records[s];
+        if (rec.layer < 0) return;
+        Layer& L = layers[rec.layer];
+        if (rec.loose) {
+            const uint32_t last = L.loose.size() - 1;
+            if (rec.entry != last) {
+                const uint32_t moved = L.loose.slot(last);
+                L.loose.moveLastTo(rec.entry);
+                records[moved].entry = rec.entry;
             }
-            L.loose.reset(last);
-            --looseCount;
+            L.loose.resize(last);
         } else {
-            L.packed.kill(e);  // the place stays until the next rebuild
+            // NaN never passes the overlap test; the hole goes at the next rebuild.
+            L.packed.kill(rec.entry);
+            ++L.deadPacked;
         }
-        if (--L.live == 0) filledLayers &= ~(uint32_t{1} << l);
-        filedIn[s] = -1;
+        if (--L.live == 0) filledLayers &= ~(uint32_t{1} << rec.layer);
+        rec.layer = -1;
+        rec.entry = kNone;
     }
 
     void fileLoose(uint32_t s) {
-        const int l = layerOf[s];
-        if (l < 0) return;
-        Layer& L = layers[l];
-        filedIn[s] = static_cast<int8_t>(l);
-        filedLoose[s] = 1;
-        entryOf[s] = L.loose.count;
+        Record& rec = records[s];
+        if (layerOf[s] < 0) return;
+        Layer& L = layers[layerOf[s]];
+        rec.layer = layerOf[s];
+        rec.loose = true;
+        rec.entry = L.loose.size();
         L.loose.push(cx[s], cy[s], cr[s], s);
-        if (cr[s] > L.maxRadius) L.maxRadius = cr[s];
         ++L.live;
-        ++looseCount;
-        filledLayers |= uint32_t{1} << l;
+        filledLayers |= uint32_t{1} << rec.layer;
     }
 
-    // --- the rebuild ---------------------------------------------------------------------------
+    // A changed collider between rebuilds: in place when it stays in its cell, else loose.
+    void refile(uint32_t s) {
+        Record& rec = records[s];
+        if (rec.layer >= 0 && rec.layer == layerOf[s]) {
+            Layer& L = layers[rec.layer];
+            if (rec.loose) {
+                L.loose.place(rec.entry, cx[s], cy[s], cr[s]);
+                return;
+            }
+            if (L.cellOf(cx[s], cy[s]) == cellOfSlot[s]) {
+                L.packed.place(rec.entry, cx[s], cy[s], cr[s]);
+                if (cr[s] > L.maxRadius) L.maxRadius = cr[s];
+                return;
+            }
+        }
+        unfile(s);
+        fileLoose(s);
+    }
 
-    // Lays every indexed collider out anew, layer by layer, sorted by cell with a counting sort
-    // (count per cell, prefix sum, scatter in slot order, so a cell's entries ascend by slot). The
+    // Lays every indexed collider out anew, layer by layer, sorted by cell (a counting sort). The
     // per-layer boxes were gathered by the change scan just before.
     void rebuild() {
         rebuildDue = false;
         filledLayers = 0;
-        looseCount = 0;
         for (int l = 0; l < kLayerCount; ++l) {
             Layer& L = layers[l];
-            L.loose.reset(0);
+            L.packed.clear();
+            L.loose.clear();
             L.live = box[l].n;
+            L.deadPacked = 0;
             L.maxRadius = box[l].maxR;
             if (box[l].n == 0) {
-                L.packed.reset(0);
                 L.w = L.h = 1;
                 L.start.assign(2, 0);
                 continue;
             }
             filledLayers |= uint32_t{1} << l;
             shape(L, box[l], l);
-            L.packed.reset(L.live);
         }
-        const uint32_t n = size();
-        cellCursor.resize(n);
-        std::fill(filedLoose.begin(), filedLoose.end(), uint8_t{0});
-        // Raw pointers per layer, in a local table the stores below cannot alias, so the loops
-        // keep them in registers or on the stack instead of reloading every vector per slot.
-        struct Out {
-            float ox, oy, inv;
-            uint32_t w, h;
-            uint32_t* start;
-            float *x, *y, *r;
-            uint32_t* slot;
-            float* order;
-        } out[kLayerCount];
-        for (uint32_t m = filledLayers; m; m &= m - 1) {
-            const int l = std::countr_zero(m);
-            Layer& L = layers[l];
-            out[l] = {L.originX, L.originY, L.invCell, static_cast<uint32_t>(L.w), static_cast<uint32_t>(L.h),
-                      L.start.data(), L.packed.x.data(), L.packed.y.data(), L.packed.r.data(), L.packed.slot.data(),
-                      L.packed.order.data()};
-        }
-        const int8_t* __restrict lay = layerOf.data();
-        const float* __restrict xs = cx.data();
-        const float* __restrict ys = cy.data();
-        const float* __restrict rs = cr.data();
-        uint32_t* __restrict cellAt = cellCursor.data();
-        uint32_t* __restrict entries = entryOf.data();
-        int8_t* __restrict filed = filedIn.data();
+        const uint32_t n = static_cast<uint32_t>(records.size());
         for (uint32_t s = 0; s < n; ++s) {
-            const int l = lay[s];
-            filed[s] = static_cast<int8_t>(l);
+            const int l = layerOf[s];
             if (l < 0) continue;
-            const Out& o = out[l];
-            const uint32_t cell = Layer::clampCell((ys[s] - o.oy) * o.inv, static_cast<int>(o.h)) * o.w +
-                                  Layer::clampCell((xs[s] - o.ox) * o.inv, static_cast<int>(o.w));
-            cellAt[s] = cell;
-            ++o.start[cell + 1];
+            Layer& L = layers[l];
+            const uint32_t cell = L.cellOf(cx[s], cy[s]);
+            cellOfSlot[s] = cell;
+            ++L.start[cell + 1];
         }
         for (uint32_t m = filledLayers; m; m &= m - 1) {
             Layer& L = layers[std::countr_zero(m)];
-            uint32_t* st = L.start.data();
-            for (size_t i = 1, e = L.start.size(); i < e; ++i) st[i] += st[i - 1];
+            for (size_t i = 1; i < L.start.size(); ++i) L.start[i] += L.start[i - 1];
+            L.packed.resize(L.live);
         }
         for (uint32_t s = 0; s < n; ++s) {
-            const int l = lay[s];
-            if (l < 0) continue;
-            const Out& o = out[l];
-            // start[c] serves as the cursor of cell c - 1 here: it ends at cell c's start.
-            const uint32_t e = o.start[cellAt[s]]++;
-            o.x[e] = xs[s];
-            o.y[e] = ys[s];
-            o.r[e] = rs[s];
-            o.slot[e] = s;
-            o.order[e] = static_cast<float>(s);
-            entries[s] = e;
+            const int l = layerOf[s];
+            Record& rec = records[s];
+            if (l < 0) {
+                rec.layer = -1;
+                rec.entry = kNone;
+                continue;
+            }
+            Layer& L = layers[l];
+            const uint32_t e = L.start[cellOfSlot[s]]++;
+            L.packed.set(e, cx[s], cy[s], cr[s], s);
+            rec.layer = l;
+            rec.loose = false;
+            rec.entry = e;
         }
-        // The scatter advanced every start to its cell's end; shift back by one cell.
+        // The placing pass advanced every start to its cell's end; shift back by one cell.
         for (uint32_t m = filledLayers; m; m &= m - 1) {
             Layer& L = layers[std::countr_zero(m)];
             for (size_t i = L.start.size() - 1; i > 0; --i) L.start[i] = L.start[i - 1];
@@ -562,7 +527,7 @@ struct Physics2D::Index {
             std::vector<float> xs, ys;
             xs.reserve(b.n);
             ys.reserve(b.n);
-            for (uint32_t s = 0; s < size(); ++s)
+            for (uint32_t s = 0; s < records.size(); ++s)
                 if (layerOf[s] == layerNumber && std::isfinite(cx[s]) && std::isfinite(cy[s])) {
                     xs.push_back(cx[s]);
                     ys.push_back(cy[s]);
@@ -588,32 +553,27 @@ struct Physics2D::Index {
         L.start.assign(static_cast<size_t>(L.w) * static_cast<size_t>(L.h) + 1, 0);
     }
 
-    // Brings the grid up to date with the world; cheap when nothing moved. A few changed colliders
-    // go to the loose lists; more than that, and the whole layout is rebuilt, which costs about as
-    // much as the scan that found them.
+    // Brings the grid up to date with the world; cheap when nothing moved.
     void refresh(uint64_t epoch) {
         if (epoch == seenEpoch && !anyFresh && !rebuildDue && !rereadAll) return;
         seenEpoch = epoch;
         anyFresh = false;
-        if (freeSlots > 64 && freeSlots > size() / 2) compact();
+        if (freeSlots > 64 && freeSlots > records.size() / 2) compact();
         const bool force = rereadAll;
         rereadAll = false;
         changed.clear();
-        // Gathered in a local table: the stores of read() cannot alias it.
-        Box boxes[kLayerCount];
-        for (Box& b : boxes) b.reset();
-        const uint32_t n = size();
-        const Watch* ws = watch.data();
+        for (Box& b : box) b.reset();
+        const uint32_t n = static_cast<uint32_t>(records.size());
         for (uint32_t s = 0; s < n; ++s) {
             // The transforms lie scattered over the heap; asking for them a few records ahead
             // overlaps the cache misses instead of waiting on each in turn. Their first line holds
             // all that read() looks at: local placement, change count and the object's layer.
-            if (s + kAhead < n && ws[s + kAhead].active) __builtin_prefetch(ws[s + kAhead].transform);
-            if (!ws[s].active) continue;
+            if (s + kAhead < n && watch[s + kAhead].active) __builtin_prefetch(watch[s + kAhead].transform);
+            if (!watch[s].active) continue;
             if (read(s, force)) changed.push_back(s);
             const int l = layerOf[s];
             if (l < 0) continue;
-            Box& b = boxes[l];
+            Box& b = box[l];
             ++b.n;
             const float x = cx[s], y = cy[s], r = cr[s];
             if (std::isfinite(x) && std::isfinite(y)) {
@@ -624,22 +584,25 @@ struct Physics2D::Index {
             }
             if (r > b.maxR) b.maxR = r;
         }
-        std::copy(std::begin(boxes), std::end(boxes), std::begin(box));
-        const uint32_t looseLimit = activeCount / 64 + 16;
-        if (rebuildDue || looseCount + changed.size() > looseLimit) {
+        if (rebuildDue || changed.size() > activeCount / 4 + 16) {
             rebuild();
             return;
         }
-        for (uint32_t s : changed) {
-            unfile(s);
-            fileLoose(s);
+        for (uint32_t s : changed) refile(s);
+        size_t dead = 0, packed = 0, loose = 0;
+        for (uint32_t m = filledLayers; m; m &= m - 1) {
+            const Layer& L = layers[std::countr_zero(m)];
+            dead += L.deadPacked;
+            packed += L.packed.size();
+            loose += L.loose.size();
         }
+        if (loose > activeCount / 16 + 32 || dead > packed / 4 + 32) rebuild();
     }
 
     // --- queries -------------------------------------------------------------------------------
 
-    // Tests every entry that may overlap the circle on the mask (see testRun). No slot is filed
-    // twice and no entry is tested twice in one query, so no collider is marked twice.
+    // Tests every entry that may overlap the circle on the mask (see testBlocks). No slot is filed
+    // twice and no block is tested twice, so no collider is counted twice.
     template <bool kMark>
     Found find(float qx, float qy, float r, uint32_t mask) {
         Found f;
@@ -653,29 +616,28 @@ struct Physics2D::Index {
                                (std::fabs(qx) + std::fabs(qy) + std::fabs(L.originX) + std::fabs(L.originY) + L.cell) * 1e-6 +
                                1e-6;
             const double reach = double(r) + L.maxRadius + pad;
+            const uint32_t cx0 = Layer::clampCell(static_cast<float>((qx - reach - L.originX) * L.invCell), L.w);
+            const uint32_t cx1 = Layer::clampCell(static_cast<float>((qx + reach - L.originX) * L.invCell), L.w);
             const uint32_t cy0 = Layer::clampCell(static_cast<float>((qy - reach - L.originY) * L.invCell), L.h);
             const uint32_t cy1 = Layer::clampCell(static_cast<float>((qy + reach - L.originY) * L.invCell), L.h);
+            const Block* blocks = L.packed.blocks.data();
             const uint32_t* st = L.start.data();
-            const uint32_t last = static_cast<uint32_t>(L.h - 1);
-            // Single precision from here: every rounding step below is far inside the pad.
-            const float reachF = static_cast<float>(reach), reach2 = reachF * reachF;
-            const float band = static_cast<float>(pad) + L.cell * 1e-5f;
-            const float xFrom = qx - L.originX, yFrom = qy - L.originY;
-            // Rows of cells are contiguous in the packed layout: one run of entries per row, cut to
-            // the cells the circle's chord over that row's band reaches. The border rows hold what
-            // lies beyond the grid too, so their bands reach to infinity.
+            // Rows of cells are contiguous in the packed layout: one run of entries per row, widened
+            // to whole blocks. A widened run may reach into cells outside the range; their entries
+            // get the same exact test, so the answer stays right, and a block two runs share is
+            // tested once. (Trimming each row to the circle's chord measured slower here: the
+            // per-row arithmetic cost more than the tests it saved.)
+            uint32_t tested = 0;  // blocks before this one were tested already
             for (uint32_t row = cy0; row <= cy1; ++row) {
-                const float yLo = row == 0 ? -INFINITY : static_cast<float>(row) * L.cell - band;
-                const float yHi = row == last ? INFINITY : static_cast<float>(row + 1) * L.cell + band;
-                const float dy = yFrom < yLo ? yLo - yFrom : yFrom > yHi ? yFrom - yHi : 0.f;
-                if (dy > reachF) continue;
-                const float half = std::sqrt(reach2 - dy * dy);
-                const uint32_t cx0 = Layer::clampCell((xFrom - half) * L.invCell, L.w);
-                const uint32_t cx1 = Layer::clampCell((xFrom + half) * L.invCell, L.w);
                 const uint32_t base = row * static_cast<uint32_t>(L.w);
-                testRun<kMark>(L.packed, st[base + cx0], st[base + cx1 + 1], qx4, qy4, r4, marks, f);
+                const uint32_t first = st[base + cx0], end = st[base + cx1 + 1];
+                if (first == end) continue;
+                const uint32_t b = std::max(first / 4, tested);
+                tested = (end + 3) / 4;
+                testBlocks<kMark>(blocks, b, tested, qx4, qy4, r4, marks, f);
             }
-            testRun<kMark>(L.loose, 0, L.loose.count, qx4, qy4, r4, marks, f);
+            const Entries& lo = L.loose;
+            testBlocks<kMark>(lo.blocks.data(), 0, lo.blockCount(), qx4, qy4, r4, marks, f);
         }
         return f;
     }
@@ -692,8 +654,8 @@ Physics2D::Physics2D(World& world) : world_(world), index_(std::make_unique<Inde
 
 Physics2D::~Physics2D() {
     // Colliders outliving the service (a world torn down in an unusual order) must not call back.
-    for (CircleCollider2D* c : index_->bySlot)
-        if (c) c->physics_ = nullptr;
+    for (auto& rec : index_->records)
+        if (rec.collider) rec.collider->physics_ = nullptr;
 }
 
 int Physics2D::nameToLayer(std::string_view name) const {
@@ -761,21 +723,19 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
         return 0;
     }
     const uint32_t lo = static_cast<uint32_t>(f.least()), hi = static_cast<uint32_t>(f.greatest());
-    // Every element is written below; resizing (rather than clearing first) only fills what grows,
-    // and writing through a plain pointer keeps the vector's end out of the loop.
+    // Every element is written below; resizing (rather than clearing first) only fills what grows.
     out.resize(n);
     CircleCollider2D** dst = out.data();
     CircleCollider2D* const* bySlot = ix.bySlot.data();
     uint64_t* bits = ix.bits.data();
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
-        uint64_t word = bits[w];
-        if (!word) continue;
-        bits[w] = 0;
-        CircleCollider2D* const* base = bySlot + (size_t{w} << 6);
-        do {
-            *dst++ = base[std::countr_zero(word)];
+        uint64_t* b = bits + w * 4;
+        uint64_t word = b[0] | b[1] | b[2] | b[3];
+        b[0] = b[1] = b[2] = b[3] = 0;
+        while (word) {
+            *dst++ = bySlot[(w << 6) + static_cast<uint32_t>(std::countr_zero(word))];
             word &= word - 1;
-        } while (word);
+        }
     }
     return static_cast<int>(n);
 }
@@ -816,19 +776,19 @@ int Physics2D::indexedCount() {
 void Physics2D::colliderAwake(CircleCollider2D* c) { c->slot_ = index_->add(c); }
 
 void Physics2D::colliderEnabled(CircleCollider2D* c) {
-    if (c->slot_ < index_->size()) index_->enable(c->slot_);
+    if (c->slot_ < index_->records.size()) index_->enable(c->slot_);
 }
 
 void Physics2D::colliderReshaped(CircleCollider2D* c) {
-    if (c->slot_ < index_->size()) index_->reshape(c->slot_, c->offset_, c->radius_);
+    if (c->slot_ < index_->records.size()) index_->reshape(c->slot_, c->offset_, c->radius_);
 }
 
 void Physics2D::colliderDisabled(CircleCollider2D* c) {
-    if (c->slot_ < index_->size()) index_->disable(c->slot_);
+    if (c->slot_ < index_->records.size()) index_->disable(c->slot_);
 }
 
 void Physics2D::colliderDestroyed(CircleCollider2D* c) {
-    if (c->slot_ < index_->size()) index_->remove(c->slot_);
+    if (c->slot_ < index_->records.size()) index_->remove(c->slot_);
     c->slot_ = UINT32_MAX;
 }
 
