@@ -13,7 +13,16 @@ void LoadThroughStore(const uint8_t* data, size_t size, const std::string& exten
         engine::SpritePtr sprite = store.loadSprite("Fuzz/input");
         engine::TexturePtr texture = store.loadTexture("Fuzz/input");
         Check(static_cast<bool>(sprite) == static_cast<bool>(texture), "a picture loads as a sprite exactly when as a texture");
-        if (texture) Check(texture->width() > 0 && texture->height() > 0, "a loaded picture has a size");
+        if (texture) {
+            Check(texture->width() > 0 && texture->height() > 0, "a loaded picture has a size");
+            // The store only checks a picture nothing reads back; its pixels are inflated at the
+            // first upload, which is where the decoder meets these bytes.
+            engine::Image scratch;
+            const engine::Image& pixels = texture->pixelsForUpload(scratch);
+            Check(pixels.width == texture->width() && pixels.height == texture->height() &&
+                      pixels.rgba.size() == static_cast<size_t>(pixels.width) * pixels.height * 4,
+                  "a picture's pixels, or its transparent stand-in, fill the size its header gave");
+        }
     } else {
         engine::AudioClipPtr clip = store.loadClip("Fuzz/input");
         if (clip) {

@@ -23,7 +23,7 @@ constexpr std::array<uint32_t, 256> makeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = makeCrcTable();
 
-uint32_t crc32(const uint8_t* p, size_t n) {
+[[maybe_unused]] uint32_t crc32(const uint8_t* p, size_t n) {
     uint32_t c = 0xFFFFFFFFu;
     for (size_t i = 0; i < n; ++i) c = kCrcTable[(c ^ p[i]) & 0xFFu] ^ (c >> 8);
     return c ^ 0xFFFFFFFFu;
@@ -36,7 +36,7 @@ uint32_t be32(const uint8_t* p) {
 bool isType(const uint8_t* chunk, const char* type) { return std::memcmp(chunk + 4, type, 4) == 0; }
 
 // A chunk's type for a message: its four letters, or '?' for bytes that are none.
-std::string typeName(const uint8_t* chunk) {
+[[maybe_unused]] std::string typeName(const uint8_t* chunk) {
     std::string name(reinterpret_cast<const char*>(chunk + 4), 4);
     for (char& ch : name)
         if (!((ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'))) ch = '?';
@@ -100,8 +100,10 @@ std::optional<PngHeader> checkPng(const uint8_t* data, size_t size, std::string*
     for (size_t pos = 8; pos < size;) {
         const uint8_t* chunk = data + pos;
         const size_t length = be32(chunk);
+#ifndef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
         if (be32(chunk + 8 + length) != crc32(chunk + 4, 4 + length))
             return fail(error, "damaged PNG: chunk " + typeName(chunk) + " does not match its CRC");
+#endif
         if (isType(chunk, "IEND")) {
             if (!pixels) return fail(error, "damaged PNG: no image data");
             return PngHeader{static_cast<int>(w), static_cast<int>(h)};
