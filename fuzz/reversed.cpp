@@ -36,6 +36,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                     "bytes from the reversed variant are as stored");
     } else if (got && kind.type != AssetType::AudioClip) {
         fuzz::Check(got->texture && got->texture->width() > 0, "a picture that loads has a size");
+        if (got->texture) {
+            engine::Image scratch;  // inflated as its first upload would
+            const engine::Image& pixels = got->texture->pixelsForUpload(scratch);
+            fuzz::Check(pixels.width == got->texture->width() && pixels.height == got->texture->height(),
+                        "a picture's pixels fill the size its header gave");
+        }
     }
     if (got) res.DisposeAsset(got);
     res.RemoveFailedAsset(kind.url, AssetPath::StreamingAssets);
