@@ -17,7 +17,8 @@ struct Image {
     // The PNG a decoded picture came from (null for pixels made in memory). A fraction of the
     // pixels' size, so a holder that lets the pixels go (a texture once the GPU has them) can
     // decode them again when it needs them back.
-    std::shared_ptr<const std::vector<uint8_t>> png = nullptr;  // (initialised: aggregates may leave it out)
+    // (Initialised, so `Image{w, h, pixels}` may leave it out.)
+    std::shared_ptr<const std::vector<uint8_t>> png = nullptr;
 
     bool empty() const { return width <= 0 || height <= 0; }
     uint8_t* pixel(int x, int y) { return &rgba[(static_cast<size_t>(y) * width + x) * 4]; }
