@@ -343,18 +343,21 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size
         }
     };
     // The scratch memory of audio decoding comes from the arena too, and stb_vorbis checks at set-up
-    // that enough is left, but for a residue of type 2 it counts half the lines it later decodes: an
-    // arena just large enough for the set-up made it write the first block's tables through a null
-    // pointer. So the headers are read on their own first (push mode reads nothing else) to learn
-    // what the decoder needs, and the arena is made to hold twice its scratch count.
+    // that enough is left, but it counts a residue's lines as if no block had more than half a long
+    // block's: a residue of type 2 decodes up to twice that, from where it begins, so an arena just
+    // large enough for the set-up made it write the first block's tables through a null pointer.
+    // So the headers are read on their own first (push mode reads nothing else) to learn the
+    // set-up's size, and the arena is made to hold the most a block's tables can take besides: a
+    // pointer for each channel and for each line of a long block.
     stb_vorbis* v = open(true);
     if (v) {
         const stb_vorbis_info need = stb_vorbis_get_info(v);
         stb_vorbis_close(v);
         v = nullptr;
+        const size_t longBlock = 2 * static_cast<size_t>(std::max(need.max_frame_size, 0));
+        const size_t tables = static_cast<size_t>(std::max(need.channels, 0)) * sizeof(void*) * (1 + longBlock);
         const size_t wanted = size_t{need.setup_memory_required} +
-                              std::max(size_t{need.setup_temp_memory_required},
-                                       2 * size_t{need.temp_memory_required} + 8 * static_cast<size_t>(std::max(need.channels, 0))) +
+                              std::max({size_t{need.setup_temp_memory_required}, size_t{need.temp_memory_required}, tables}) +
                               kVorbisArenaSlack;
         if (wanted > kVorbisArenaMax) return fail(error, name, "the stream's decoder would need more than 16 MB");
         if (wanted > arenaSize) {

@@ -109,8 +109,9 @@ TEST(OggHeader, CodebooksClaimingMoreThanTheSetupHeaderHoldsAreRefused) {
 }
 
 // Streams of nine channels whose residue of type 2 covers more lines than the decoder counted when
-// it sized its scratch memory: the first block's tables were written through a null pointer. They
-// are whole streams and decode.
+// it sized its scratch memory (twice as many, or lines it counted as none because they begin past
+// half a long block): the first block's tables were written through a null pointer. The first two
+// are whole streams and decode; the third is refused for its header.
 TEST(OggHeader, TypeTwoResiduesGetTheScratchMemoryTheyUse) {
     for (const char* seed : {"regression-type2-residue-scratch", "regression-type2-residue-scratch-2"}) {
         const std::vector<uint8_t> stream = readFile(std::string(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/") + seed);
@@ -121,4 +122,8 @@ TEST(OggHeader, TypeTwoResiduesGetTheScratchMemoryTheyUse) {
         EXPECT_EQ(clip->channels(), 2) << seed;  // folded down from nine
         EXPECT_GT(clip->samples(), 0u) << seed;
     }
+    std::string why;
+    EXPECT_EQ(AudioClip::decode(readFile(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/regression-residue-past-half-block"), "past", &why),
+              nullptr);
+    EXPECT_NE(why.find("bad stream header"), std::string::npos) << why;
 }
