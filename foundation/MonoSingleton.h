@@ -22,8 +22,17 @@ inline std::string DottedTypeName(const std::type_info& type) {
     char* d = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
     std::string name = (status == 0 && d) ? d : type.name();
     std::free(d);
-    for (size_t p; (p = name.find("::")) != std::string::npos;) name.replace(p, 2, ".");
-    return name;
+    // Built up a character at a time: gcc 12 warns (falsely) about an in-place replace here.
+    std::string dotted;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.compare(i, 2, "::") == 0) {
+            dotted += '.';
+            ++i;
+        } else {
+            dotted += name[i];
+        }
+    }
+    return dotted;
 }
 }  // namespace detail
 

@@ -30,7 +30,11 @@ constexpr int kTapGap = 20;
 constexpr int kAlertPatience = 180;
 
 std::string At(engine::Vec2 p) {
-    return "(" + std::to_string(static_cast<int>(std::lround(p.x))) + ", " + std::to_string(static_cast<int>(std::lround(p.y))) + ")";
+    std::string at = "(";
+    at += std::to_string(static_cast<int>(std::lround(p.x)));
+    at += ", ";
+    at += std::to_string(static_cast<int>(std::lround(p.y)));
+    return at += ")";
 }
 
 bool Shown(const engine::Object* o) { return o && !o->destroyed() && o->activeInHierarchy(); }

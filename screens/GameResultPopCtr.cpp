@@ -146,7 +146,7 @@ void GameResultPopCtr::ShowLeard() {
                 row->soldier->setSprite(ui->GetSoldierSprite(hero->SoldierNO()));
                 row->soldier->setNativeSize();
             }
-            if (row->txtSoldier) row->txtSoldier->setText("x" + std::to_string(3 * hero->SoldierCount()));
+            if (row->txtSoldier) row->txtSoldier->setText(std::string("x").append(std::to_string(3 * hero->SoldierCount())));
             if (row->txtUserName) row->txtUserName->setText(hero->heroName);
             if (row->flag) {
                 if (hero->isDead) {
@@ -185,7 +185,7 @@ void GameResultPopCtr::ShowFail() {
         if (!hero || hero->isAI) continue;
         _myMedalReward = MedalFor(i);
         if (card) {
-            if (card->lead) card->lead->setSprite(DisplayFrame(("l" + std::to_string(i + 1)).c_str()));
+            if (card->lead) card->lead->setSprite(DisplayFrame(std::string("l").append(std::to_string(i + 1)).c_str()));
             if (card->txtInfo) {
                 switch (hero->deadWay) {
                 case HeroDeadWay::AllSoldierFallInHole: card->txtInfo->setText("Your cards fall into the pit!"); break;
@@ -196,7 +196,7 @@ void GameResultPopCtr::ShowFail() {
                 default: break;
                 }
             }
-            if (card->txtMedal) card->txtMedal->setText("+" + std::to_string(_myMedalReward));
+            if (card->txtMedal) card->txtMedal->setText(std::string("+").append(std::to_string(_myMedalReward)));
         }
         SetRewardText(_myMedalReward);
         break;

@@ -154,7 +154,7 @@ void GameUICtr::UpdateNameBar() {
         const Hero* hero = heroes[i];
         if (!row || !hero) continue;
         if (row->txtUserName) row->txtUserName->setText(hero->heroName);
-        if (row->txtSolderCount) row->txtSolderCount->setText("x" + std::to_string(3 * hero->SoldierCount()));
+        if (row->txtSolderCount) row->txtSolderCount->setText(std::string("x").append(std::to_string(3 * hero->SoldierCount())));
         engine::SpritePtr flag = _flagSprites[i];
         if (row->soldier) row->soldier->setSprite(GetSoldierSprite(hero->SoldierNO()));
         if (row->bg) row->bg->setColor(hero->isAI ? _defaultHeroColor : myHeroColor);
