@@ -154,48 +154,50 @@ int bitsFor(uint32_t v) {
     return n;
 }
 
-// Whether every codebook of a Vorbis setup header lies inside the packet. stb_vorbis reads a book's
-// code lengths for as many entries as the book claims, past the end of the packet if need be (each
-// read then gives 0), so a setup header of a few bytes claiming a book of millions of entries kept
-// it busy for a long time before it refused the file.
-bool vorbisCodebooksFit(const std::vector<uint8_t>& p) {
-    if (p.size() < 7 || p[0] != 5 || std::memcmp(p.data() + 1, "vorbis", 6) != 0) return false;
+// What is wrong with a Vorbis setup header that stb_vorbis would not survive well, or "" when
+// nothing is. It reads a book's code lengths for as many entries as the book claims, past the end
+// of the packet if need be (each read then gives 0), so a setup header of a few bytes claiming a
+// book of millions of entries kept it busy for a long time before it refused the file; and it keeps
+// a mapping's submaps in arrays of 15 while the header may give 16, writing past them.
+std::string vorbisSetupProblem(const std::vector<uint8_t>& p, int channels) {
+    const std::string cut = "a codebook runs past its end";
+    if (p.size() < 7 || p[0] != 5 || std::memcmp(p.data() + 1, "vorbis", 6) != 0) return cut;
     VorbisBits bits(p, 7);
     uint32_t count = 0;
-    if (!bits.read(8, count)) return false;
+    if (!bits.read(8, count)) return cut;
     for (uint32_t book = 0; book <= count; ++book) {
         uint32_t sync = 0, dimensions = 0, entries = 0, ordered = 0;
         if (!bits.read(24, sync) || sync != 0x564342 || !bits.read(16, dimensions) || !bits.read(24, entries) ||
             !bits.read(1, ordered))
-            return false;
+            return cut;
         if (ordered) {
             uint32_t length = 0;
-            if (!bits.read(5, length)) return false;
+            if (!bits.read(5, length)) return cut;
             for (uint32_t at = 0; at < entries;) {
                 uint32_t run = 0;
-                if (!bits.read(bitsFor(entries - at), run) || run > entries - at) return false;
+                if (!bits.read(bitsFor(entries - at), run) || run > entries - at) return cut;
                 at += run;
-                if (++length > 32) return false;
+                if (++length > 32) return cut;
             }
         } else {
             uint32_t sparse = 0;
-            if (!bits.read(1, sparse)) return false;
+            if (!bits.read(1, sparse)) return cut;
             if (!sparse) {
-                if (!bits.skip(5ull * entries)) return false;
+                if (!bits.skip(5ull * entries)) return cut;
             } else {
-                if (bits.left() < entries) return false;  // at least the presence flag of each entry
+                if (bits.left() < entries) return cut;  // at least the presence flag of each entry
                 for (uint32_t e = 0; e < entries; ++e) {
                     uint32_t present = 0;
-                    if (!bits.read(1, present) || (present && !bits.skip(5))) return false;
+                    if (!bits.read(1, present) || (present && !bits.skip(5))) return cut;
                 }
             }
         }
         uint32_t lookup = 0;
-        if (!bits.read(4, lookup)) return false;
+        if (!bits.read(4, lookup)) return cut;
         if (lookup == 0) continue;
-        if (lookup > 2 || dimensions == 0) return false;
+        if (lookup > 2 || dimensions == 0) return cut;
         uint32_t valueBits = 0;
-        if (!bits.skip(64) || !bits.read(4, valueBits) || !bits.skip(1)) return false;
+        if (!bits.skip(64) || !bits.read(4, valueBits) || !bits.skip(1)) return cut;
         uint64_t values = static_cast<uint64_t>(entries) * dimensions;
         if (lookup == 1) {
             // The largest r with r^dimensions <= entries, found by halving (a book of one dimension
@@ -212,9 +214,68 @@ bool vorbisCodebooksFit(const std::vector<uint8_t>& p) {
             }
             values = lo;
         }
-        if (!bits.skip(values * (valueBits + 1))) return false;
+        if (!bits.skip(values * (valueBits + 1))) return cut;
     }
-    return true;
+    // What lies between the books and the mappings, read only to reach the mappings.
+    const std::string damaged = "it ends before its mappings";
+    uint32_t n = 0, v = 0;
+    if (!bits.read(6, n) || !bits.skip(16ull * (n + 1))) return damaged;  // time transforms
+    if (!bits.read(6, n)) return damaged;
+    for (uint32_t floor = 0; floor <= n; ++floor) {
+        uint32_t type = 0;
+        if (!bits.read(16, type) || type > 1) return damaged;
+        if (type == 0) {
+            if (!bits.skip(8 + 16 + 16 + 6 + 8) || !bits.read(4, v) || !bits.skip(8ull * (v + 1))) return damaged;
+            continue;
+        }
+        uint32_t partitions = 0, classOf[32] = {}, dims[16] = {}, rangeBits = 0;
+        int maxClass = -1;
+        if (!bits.read(5, partitions)) return damaged;
+        for (uint32_t j = 0; j < partitions; ++j) {
+            if (!bits.read(4, classOf[j])) return damaged;
+            maxClass = std::max(maxClass, static_cast<int>(classOf[j]));
+        }
+        for (int c = 0; c <= maxClass; ++c) {
+            uint32_t subclasses = 0;
+            if (!bits.read(3, dims[c]) || !bits.read(2, subclasses) || (subclasses && !bits.skip(8)) ||
+                !bits.skip(8ull << subclasses))
+                return damaged;
+            ++dims[c];
+        }
+        if (!bits.skip(2) || !bits.read(4, rangeBits)) return damaged;
+        for (uint32_t j = 0; j < partitions; ++j)
+            if (!bits.skip(uint64_t{rangeBits} * dims[classOf[j]])) return damaged;
+    }
+    if (!bits.read(6, n)) return damaged;
+    for (uint32_t residue = 0; residue <= n; ++residue) {
+        uint32_t type = 0, classes = 0;
+        if (!bits.read(16, type) || type > 2 || !bits.skip(24 + 24 + 24) || !bits.read(6, classes) || !bits.skip(8))
+            return damaged;
+        uint32_t books = 0;
+        for (uint32_t c = 0; c <= classes; ++c) {
+            uint32_t low = 0, high = 0, more = 0;
+            if (!bits.read(3, low) || !bits.read(1, more) || (more && !bits.read(5, high))) return damaged;
+            for (uint32_t cascade = (high << 3) | low; cascade; cascade >>= 1) books += cascade & 1u;
+        }
+        if (!bits.skip(8ull * books)) return damaged;
+    }
+    if (!bits.read(6, n)) return damaged;
+    const int channelBits = bitsFor(static_cast<uint32_t>(std::max(channels - 1, 0)));
+    for (uint32_t mapping = 0; mapping <= n; ++mapping) {
+        uint32_t type = 0, flag = 0, submaps = 1;
+        if (!bits.read(16, type) || type != 0 || !bits.read(1, flag)) return damaged;
+        if (flag) {
+            if (!bits.read(4, submaps)) return damaged;
+            ++submaps;
+        }
+        if (submaps > 15) return "a mapping has more submaps than a decoder holds";
+        if (!bits.read(1, flag)) return damaged;
+        if (flag && (!bits.read(8, v) || !bits.skip(2ull * channelBits * (v + 1)))) return damaged;
+        if (!bits.skip(2) || (submaps > 1 && !bits.skip(4ull * static_cast<uint32_t>(std::max(channels, 0)))) ||
+            !bits.skip(24ull * submaps))
+            return damaged;
+    }
+    return "";
 }
 
 }  // namespace
@@ -320,8 +381,10 @@ std::shared_ptr<AudioClip> AudioClip::decodeOgg(const uint8_t* data, size_t size
         return fail(error, name, "truncated or damaged (the Ogg pages do not end where the file does)");
     const auto headers = firstOggPackets(data, size, 3);
     if (headers.size() < 2 || !vorbisCommentsFit(headers[1])) return fail(error, name, "damaged Vorbis comment header");
-    if (headers.size() < 3 || !vorbisCodebooksFit(headers[2]))
-        return fail(error, name, "damaged Vorbis setup header (a codebook runs past its end)");
+    if (headers.size() < 3) return fail(error, name, "damaged Vorbis setup header (it is missing)");
+    const int declaredChannels = headers[0].size() > 11 ? headers[0][11] : 0;
+    if (std::string why = vorbisSetupProblem(headers[2], declaredChannels); !why.empty())
+        return fail(error, name, "damaged Vorbis setup header (" + why + ")");
     // stb_vorbis takes all of its memory from an arena of ours instead of the heap and the stack:
     // left to itself it leaks what a stream that fails half-way through its set-up made it allocate,
     // and it sizes heap and stack blocks from numbers in the stream. The arena grows only while the

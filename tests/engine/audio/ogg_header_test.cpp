@@ -1,6 +1,6 @@
-// OGG streams whose comment or setup header lies about its lengths are refused before the Vorbis
-// decoder reads them (it trusted them: it wrote out of bounds, or read a codebook far past the end of
-// its packet); the real stream beside them still decodes.
+// OGG streams whose comment or setup header lies about its lengths or counts are refused before the
+// Vorbis decoder reads them (it trusted them: it wrote out of bounds, or read a codebook far past the
+// end of its packet); the real stream beside them still decodes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -93,6 +93,11 @@ TEST(OggHeader, CodebooksClaimingMoreThanTheSetupHeaderHoldsAreRefused) {
         {"a broken sync pattern", syncAt, {'B', 'C', 'X'}},
         {"the most codebooks, where the stream has a few", setupAt, {0xFF}},
     };
+    // A mapping of 16 submaps (the decoder keeps 15): found by fuzzing, it wrote past its arrays.
+    std::string submapsWhy;
+    EXPECT_EQ(AudioClip::decode(readFile(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/regression-sixteen-submaps"), "sub", &submapsWhy),
+              nullptr);
+    EXPECT_NE(submapsWhy.find("more submaps than a decoder holds"), std::string::npos) << submapsWhy;
     // Packed by hand: a one-dimensional book of 2^24 - 1 entries in a single run, with a value for each.
     const std::vector<uint8_t> huge = readFile(SUITSTORM_SOURCE_DIR "/fuzz/corpus/ogg/regression-lookup-book-of-millions");
     ASSERT_FALSE(huge.empty());
