@@ -16,6 +16,7 @@
 #include "engine/render/SpriteBatch.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/offscreen_draw.h"
 #include "engine/platform/GlLeakSuppressions.h"  // this executable's one include
 
 namespace {
@@ -44,35 +45,6 @@ Image Decoded(const Image& img) {
     return out;
 }
 
-std::string OutPath(const std::string& name) {
-    std::filesystem::path dir = std::filesystem::path(SUITSTORM_BINARY_DIR) / "test-output";
-    std::filesystem::create_directories(dir);
-    return (dir / name).string();
-}
-
-// One offscreen frame of `w` x `h` pixels, one world unit a pixel, the texture's whole picture
-// centred at the origin at `texelsPerPixel`, over a black background; the screenshot, or empty
-// when this machine has no offscreen GL (the caller skips).
-Image DrawOnce(const TexturePtr& texture, int w, int h, const std::string& name, float texelsPerPixel = 1.f) {
-    World world;
-    Object* camObj = world.createObject("camera");
-    camObj->transform().setPosition({0, 0, -10});
-    auto* cam = camObj->addComponent<Camera>();
-    cam->setOrthographicSize(h / 2.f);
-    cam->setBackgroundColor(Color::black());
-    auto* sprite = world.createObject("picture")->addComponent<SpriteRenderer>();
-    sprite->setSprite(Sprite::whole(texture, {0.5f, 0.5f}, texelsPerPixel, "picture"));
-    AppOptions o;
-    o.headless = true;
-    o.frames = 1;
-    o.width = w;
-    o.height = h;
-    o.screenshotPath = OutPath(name);
-    App app(world, o);
-    if (app.mode() != App::Mode::Offscreen || app.run() != 0) return {};
-    return Image::load(o.screenshotPath);
-}
-
 bool Pixel(const Image& img, int x, int y, const uint8_t (&want)[4]) {
     const uint8_t* p = img.pixel(x, y);
     return p[0] == want[0] && p[1] == want[1] && p[2] == want[2];
@@ -83,7 +55,7 @@ TEST(TextureGpu, AnUnreadTextureLetsItsCopyGoOnceUploadedAndGetsItBackWhenNeeded
     TexturePtr readable = Texture::create(Decoded(TwoTone(8, 8, kRed, kBlue)), true);
     TexturePtr noPng = Texture::create(TwoTone(8, 8, kRed, kBlue), false);  // nothing to decode again from
     for (const TexturePtr& t : {decoded, readable, noPng}) {
-        Image shot = DrawOnce(t, 16, 16, "gpu_copy.png");
+        Image shot = DrawOffscreen(t, 16, 16, "gpu_copy.png");
         if (shot.empty()) GTEST_SKIP() << "no offscreen GL context here";
         EXPECT_TRUE(Pixel(shot, 8, 5, kRed) && Pixel(shot, 8, 10, kBlue)) << "the picture as uploaded";
     }
@@ -94,7 +66,7 @@ TEST(TextureGpu, AnUnreadTextureLetsItsCopyGoOnceUploadedAndGetsItBackWhenNeeded
     EXPECT_TRUE(noPng->pixelsResident()) << "its pixels could not be had again";
 
     // A new context uploads the picture again from its PNG, and lets it go again.
-    Image again = DrawOnce(decoded, 16, 16, "gpu_copy_again.png");
+    Image again = DrawOffscreen(decoded, 16, 16, "gpu_copy_again.png");
     ASSERT_FALSE(again.empty());
     EXPECT_TRUE(Pixel(again, 8, 5, kRed) && Pixel(again, 8, 10, kBlue)) << "drawn in a second context";
     EXPECT_FALSE(decoded->pixelsResident());
@@ -269,16 +241,16 @@ TEST(TextureGpu, EnlargedMipmappedPicturesDrawAsWithoutMipmapsAndShrunkOnesStill
     plain->setMipmaps(false);
     ASSERT_TRUE(mipmapped->usesMipmaps());
 
-    Image big = DrawOnce(mipmapped, 64, 64, "enlarged_mip.png", 0.25f);
+    Image big = DrawOffscreen(mipmapped, 64, 64, "enlarged_mip.png", 1, 0.25f);
     if (big.empty()) GTEST_SKIP() << "no offscreen GL context here";
-    Image bigPlain = DrawOnce(plain, 64, 64, "enlarged_plain.png", 0.25f);
+    Image bigPlain = DrawOffscreen(plain, 64, 64, "enlarged_plain.png", 1, 0.25f);
     EXPECT_EQ(big.rgba, bigPlain.rgba) << "four pixels a texel: the same picture either way";
 
-    Image small = DrawOnce(mipmapped, 2, 2, "shrunk_mip.png", 8.f);
+    Image small = DrawOffscreen(mipmapped, 2, 2, "shrunk_mip.png", 1, 8.f);
     ASSERT_FALSE(small.empty());
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x) EXPECT_GT(small.pixel(x, y)[0], 10) << "the averaged level at " << x << ", " << y;
-    Image smallPlain = DrawOnce(plain, 2, 2, "shrunk_plain.png", 8.f);
+    Image smallPlain = DrawOffscreen(plain, 2, 2, "shrunk_plain.png", 1, 8.f);
     EXPECT_EQ(smallPlain.pixel(0, 0)[0], 0) << "without mipmaps the columns fall between the samples";
 }
 
@@ -287,7 +259,7 @@ TEST(TextureGpu, EnlargedMipmappedPicturesDrawAsWithoutMipmapsAndShrunkOnesStill
 TEST(TextureGpu, ScreenshotRowsRunFromTheTopAtOddHeights) {
     // 5 texel rows on 5 pixel rows: red, red, then (odd middle row) blue, blue, blue.
     Image img = TwoTone(4, 5, kRed, kBlue);
-    Image shot = DrawOnce(Texture::create(img), 4, 5, "odd_rows.png");
+    Image shot = DrawOffscreen(Texture::create(img), 4, 5, "odd_rows.png");
     if (shot.empty()) GTEST_SKIP() << "no offscreen GL context here";
     ASSERT_EQ(shot.width, 4);
     ASSERT_EQ(shot.height, 5);

@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/render/Texture.h"
+#include "engine/render/offscreen_draw.h"
 
 namespace {
 
@@ -42,30 +43,6 @@ Image Undecoded(const Image& picture) {
     Image shell = undecodedPng(picture.encodePng(), &why);
     EXPECT_FALSE(shell.empty()) << why;
     return shell;
-}
-
-// `frames` offscreen frames of the texture's whole picture filling a w x h view over black; the
-// last one, or empty when this machine has no offscreen GL (the caller skips).
-Image Draw(const TexturePtr& texture, int w, int h, int frames, const std::string& name) {
-    World world;
-    Object* camObj = world.createObject("camera");
-    camObj->transform().setPosition({0, 0, -10});
-    auto* cam = camObj->addComponent<Camera>();
-    cam->setOrthographicSize(h / 2.f);
-    cam->setBackgroundColor(Color::black());
-    auto* sprite = world.createObject("picture")->addComponent<SpriteRenderer>();
-    sprite->setSprite(Sprite::whole(texture, {0.5f, 0.5f}, 1.f, "picture"));
-    std::filesystem::path dir = std::filesystem::path(SUITSTORM_BINARY_DIR) / "test-output";
-    std::filesystem::create_directories(dir);
-    AppOptions o;
-    o.headless = true;
-    o.frames = frames;
-    o.width = w;
-    o.height = h;
-    o.screenshotPath = (dir / name).string();
-    App app(world, o);
-    if (app.mode() != App::Mode::Offscreen || app.run() != 0) return {};
-    return Image::load(o.screenshotPath);
 }
 
 }  // namespace
@@ -143,9 +120,9 @@ TEST(TextureLateDecode, DrawnPicturesDecodedLateLookTheSameAndABrokenOneDrawsNot
     const Image picture = Plain(8, 8, 40, 220, 90, 255);
     TexturePtr late = Texture::create(Undecoded(picture), false);
     TexturePtr early = Texture::create(Image::decode(picture.encodePng()), false);
-    Image lateShot = Draw(late, 16, 16, 2, "late_decode.png");
+    Image lateShot = DrawOffscreen(late, 16, 16, "late_decode.png", 2);
     if (lateShot.empty()) GTEST_SKIP() << "no offscreen GL context here";
-    EXPECT_EQ(lateShot.rgba, Draw(early, 16, 16, 2, "early_decode.png").rgba);
+    EXPECT_EQ(lateShot.rgba, DrawOffscreen(early, 16, 16, "early_decode.png", 2).rgba);
     EXPECT_EQ(lateShot.pixel(8, 8)[1], 220);
     EXPECT_FALSE(late->pixelsResident()) << "nothing kept after the upload";
     EXPECT_TRUE(late->opaque());
@@ -154,7 +131,7 @@ TEST(TextureLateDecode, DrawnPicturesDecodedLateLookTheSameAndABrokenOneDrawsNot
     TexturePtr broken = Texture::create(undecodedPng(png_bytes::Uninflatable(8, 8)), false);
     broken->setName("broken");
     LogCapture log;
-    Image shot = Draw(broken, 16, 16, 3, "late_decode_broken.png");
+    Image shot = DrawOffscreen(broken, 16, 16, "late_decode_broken.png", 3);
     ASSERT_FALSE(shot.empty());
     EXPECT_EQ(shot.rgba, Plain(16, 16, 0, 0, 0, 255).rgba);
     EXPECT_EQ(log.count("cannot decode its pixels again"), 1);
