@@ -61,12 +61,16 @@ protected:
 private:
     friend class Object;
     friend class World;
+    friend class Routines;
     Object* object_ = nullptr;
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
+    // Set once a routine was started with this owner: most components never start one, and
+    // stopping their routines (at every destruction) then needs no walk over all routines.
+    bool ownsRoutines_ = false;
     unsigned phases_ = 0;  // which frame hooks this type overrides
     bool inPhaseList_[3] = {false, false, false};
 };

@@ -101,6 +101,7 @@ uint64_t Routines::startEntry(Component* owner, Routine::Handle h) {
     e->h = h;
     e->owner = owner;
     e->ownerless = owner == nullptr;
+    if (owner) owner->ownsRoutines_ = true;
     e->id = nextId_++;
     auto& p = h.promise();
     p.runner = this;
@@ -145,6 +146,7 @@ void Routines::stop(uint64_t id) {
 }
 
 void Routines::stopAll(const Component* owner) {
+    if (!owner || !owner->ownsRoutines_) return;
     for (auto& e : entries_)
         if (!e->ownerless && e->h.promise().owner == owner) e->stopped = true;
     if (depth_ == 0) compact();
