@@ -68,8 +68,9 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
-    // Set once a routine was started with this owner: most components never start one, and
-    // stopping their routines (at every destruction) then needs no walk over all routines.
+    // Set when a routine is started with this owner and cleared when all its routines are stopped:
+    // most components never start one, and stopping theirs (at every destruction or switching
+    // off) then needs no walk over all routines.
     bool ownsRoutines_ = false;
     unsigned phases_ = 0;  // which frame hooks this type overrides
     bool inPhaseList_[3] = {false, false, false};

@@ -145,10 +145,13 @@ void Routines::stop(uint64_t id) {
     if (depth_ == 0) compact();
 }
 
-void Routines::stopAll(const Component* owner) {
+void Routines::stopAll(Component* owner) {
     if (!owner || !owner->ownsRoutines_) return;
     for (auto& e : entries_)
         if (!e->ownerless && e->h.promise().owner == owner) e->stopped = true;
+    // None of its routines is left running; a pooled object switched off again and again walks
+    // the list only when it started a routine since.
+    owner->ownsRoutines_ = false;
     if (depth_ == 0) compact();
 }
 

@@ -164,7 +164,7 @@ public:
     RoutineHandle start(Component* owner, Routine routine);
     bool running(uint64_t id) const;
     void stop(uint64_t id);
-    void stopAll(const Component* owner);
+    void stopAll(Component* owner);
     void stopEverything();
     size_t count() const;
 

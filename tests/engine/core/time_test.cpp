@@ -137,6 +137,41 @@ TEST_F(WorldWithHost, StopAllAndDeactivationEndRoutines) {
     EXPECT_FALSE(host->startRoutine(Routine{}).running());
 }
 
+// Switching an owner off again and again (a pooled object) must stop what it started each time,
+// child routines included, and never what another owner started.
+TEST_F(WorldWithHost, EverySwitchingOffStopsWhatWasStartedSinceAndOnlyThat) {
+    Host* other = world.createObject("other")->addComponent<Host>();
+    int mine = 0, theirs = 0;
+    auto counter = [](int& n) -> Routine {
+        for (;;) {
+            co_await NextFrame{};
+            ++n;
+        }
+    };
+    auto parent = [&]() -> Routine { co_await counter(mine); };
+    other->startRoutine(counter(theirs));
+    for (int round = 0; round < 3; ++round) {
+        auto h = round == 1 ? host->startRoutine(parent()) : host->startRoutine(counter(mine));
+        world.step(kFrame);
+        world.step(kFrame);
+        const int before = mine;
+        EXPECT_GT(before, 0) << "round " << round;
+        host->object().setActive(false);
+        EXPECT_FALSE(h.running()) << "round " << round;
+        world.step(kFrame);
+        EXPECT_EQ(mine, before) << "round " << round;
+        host->object().setActive(true);
+        world.step(kFrame);
+        EXPECT_EQ(mine, before) << "round " << round;
+        mine = 0;
+    }
+    EXPECT_EQ(theirs, 12);
+    // An owner without routines being destroyed leaves the others running.
+    world.destroy(world.createObject("idle")->addComponent<Host>());
+    world.step(kFrame);
+    EXPECT_EQ(theirs, 13);
+}
+
 TEST_F(WorldWithHost, RoutineMayStopItselfOrDestroyItsOwner) {
     int after = 0;
     auto r = [&]() -> Routine {
