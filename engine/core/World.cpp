@@ -97,6 +97,7 @@ void World::activate(Component* c) {
 void World::deactivate(Component* c) {
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
+    ++phaseLeavers_;
     c->onDisable();
 }
 
@@ -172,6 +173,7 @@ void World::destroyComponentNow(Component* c) {
     c->destroyed_ = true;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
+        ++phaseLeavers_;
         c->onDisable();
     }
     if (c->awoken_) c->onDestroy();
@@ -197,6 +199,7 @@ void World::destroyNow(Object* object) {
         c->destroyed_ = true;
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
+            ++phaseLeavers_;
             c->onDisable();
         }
         if (c->awoken_) c->onDestroy();
@@ -248,7 +251,7 @@ void World::runPhase(unsigned phase) {
 }
 
 void World::compactLists() {
-    for (unsigned bit = 0; bit < 3; ++bit) {
+    for (unsigned bit = 0; bit < 3 && phaseLeavers_ > 0; ++bit) {
         // Components that are disabled leave the list and rejoin on onEnable.
         std::erase_if(phaseLists_[bit], [bit](Component* c) {
             if (c->enabledCalled_) return false;
@@ -256,6 +259,7 @@ void World::compactLists() {
             return true;
         });
     }
+    phaseLeavers_ = 0;
     // Only frames that destroyed something pay for closing the gaps.
     if (graveyard_.empty()) return;
     std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });

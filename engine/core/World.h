@@ -201,6 +201,9 @@ private:
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> phaseLists_[3];
+    // Components switched off or destroyed since the lists were last compacted: a frame without
+    // any leaves the lists as they are instead of visiting every component in them.
+    size_t phaseLeavers_ = 0;
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Component*> buildQueue_;
     int buildDepth_ = 0;
