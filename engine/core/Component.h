@@ -74,6 +74,7 @@ private:
     bool ownsRoutines_ = false;
     unsigned phases_ = 0;  // which frame hooks this type overrides
     bool inPhaseList_[3] = {false, false, false};
+    uint32_t phaseIndex_[3] = {0, 0, 0};  // place in each list while inPhaseList_
 };
 
 // Which per-frame hooks a component type overrides; decided at compile time so empty hooks cost

@@ -88,6 +88,7 @@ void World::activate(Component* c) {
     for (unsigned bit = 0; bit < 3; ++bit) {
         if (!(c->phases_ & (1u << bit)) || c->inPhaseList_[bit]) continue;
         c->inPhaseList_[bit] = true;
+        c->phaseIndex_[bit] = static_cast<uint32_t>(phaseLists_[bit].size());
         phaseLists_[bit].push_back(c);
     }
     c->onEnable();
@@ -97,7 +98,7 @@ void World::activate(Component* c) {
 void World::deactivate(Component* c) {
     if (!c->enabledCalled_) return;
     c->enabledCalled_ = false;
-    ++phaseLeavers_;
+    noteLeaving(c);
     c->onDisable();
 }
 
@@ -173,7 +174,7 @@ void World::destroyComponentNow(Component* c) {
     c->destroyed_ = true;
     if (c->enabledCalled_) {
         c->enabledCalled_ = false;
-        ++phaseLeavers_;
+        noteLeaving(c);
         c->onDisable();
     }
     if (c->awoken_) c->onDestroy();
@@ -199,7 +200,7 @@ void World::destroyNow(Object* object) {
         c->destroyed_ = true;
         if (c->enabledCalled_) {
             c->enabledCalled_ = false;
-            ++phaseLeavers_;
+            noteLeaving(c.get());
             c->onDisable();
         }
         if (c->awoken_) c->onDestroy();
@@ -211,6 +212,7 @@ void World::destroyNow(Object* object) {
     // frame's end, before the graveyard is freed.
     object->releaseHandle();
     object->transform().detachFromParent();
+    objectGapFrom_ = std::min(objectGapFrom_, object->worldIndex_);
     graveyard_.push_back(std::move(objects_[object->worldIndex_]));
 }
 
@@ -250,20 +252,41 @@ void World::runPhase(unsigned phase) {
     }
 }
 
+void World::noteLeaving(const Component* c) {
+    for (unsigned bit = 0; bit < 3; ++bit)
+        if (c->inPhaseList_[bit]) phaseGapFrom_[bit] = std::min<size_t>(phaseGapFrom_[bit], c->phaseIndex_[bit]);
+}
+
 void World::compactLists() {
-    for (unsigned bit = 0; bit < 3 && phaseLeavers_ > 0; ++bit) {
-        // Components that are disabled leave the list and rejoin on onEnable.
-        std::erase_if(phaseLists_[bit], [bit](Component* c) {
-            if (c->enabledCalled_) return false;
-            c->inPhaseList_[bit] = false;
-            return true;
-        });
+    // Components switched off leave the lists (keeping the order of the rest) and rejoin at the
+    // end on onEnable.
+    for (unsigned bit = 0; bit < 3; ++bit) {
+        if (phaseGapFrom_[bit] == kNoGap) continue;
+        auto& list = phaseLists_[bit];
+        size_t w = phaseGapFrom_[bit];
+        for (size_t r = w; r < list.size(); ++r) {
+            Component* c = list[r];
+            if (!c->enabledCalled_) {
+                c->inPhaseList_[bit] = false;
+                continue;
+            }
+            c->phaseIndex_[bit] = static_cast<uint32_t>(w);
+            list[w++] = c;
+        }
+        list.resize(w);
+        phaseGapFrom_[bit] = kNoGap;
     }
-    phaseLeavers_ = 0;
     // Only frames that destroyed something pay for closing the gaps.
-    if (graveyard_.empty()) return;
-    std::erase_if(objects_, [](const std::unique_ptr<Object>& o) { return !o; });
-    for (size_t i = 0; i < objects_.size(); ++i) objects_[i]->worldIndex_ = i;
+    if (objectGapFrom_ == kNoGap) return;
+    size_t w = objectGapFrom_;
+    for (size_t r = w; r < objects_.size(); ++r) {
+        if (!objects_[r]) continue;
+        objects_[r]->worldIndex_ = w;
+        if (w != r) objects_[w] = std::move(objects_[r]);
+        ++w;
+    }
+    objects_.resize(w);
+    objectGapFrom_ = kNoGap;
 }
 
 void World::step(float dt) {

@@ -201,9 +201,13 @@ private:
     std::vector<std::unique_ptr<Object>> graveyard_;
     std::vector<std::unique_ptr<Component>> componentGraveyard_;
     std::vector<Component*> phaseLists_[3];
-    // Components switched off or destroyed since the lists were last compacted: a frame without
-    // any leaves the lists as they are instead of visiting every component in them.
-    size_t phaseLeavers_ = 0;
+    // The first place in each list, and in objects_, that may have to close up at the frame's end:
+    // what leaves is mostly what was made last (battle smoke, effects), so compacting from there
+    // keeps a frame from visiting every component and object. kNoGap: nothing left.
+    static constexpr size_t kNoGap = SIZE_MAX;
+    size_t phaseGapFrom_[3] = {kNoGap, kNoGap, kNoGap};
+    size_t objectGapFrom_ = kNoGap;
+    void noteLeaving(const Component* c);
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<Component*> buildQueue_;
     int buildDepth_ = 0;

@@ -181,6 +181,57 @@ TEST(WorldPhases, ComponentsWithoutHooksAreNotCalled) {
     static_assert(componentPhasesOf<OnlyUpdate>() == kPhaseUpdate);
 }
 
+// The update order is the order components were switched on; what leaves (switched off,
+// destroyed) drops out without reordering the rest, and what comes back joins at the end. The
+// same holds for the world's object list, whichever place the gaps are at.
+TEST(WorldPhases, LeavingAndReturningKeepTheOrderOfTheRest) {
+    World world;
+    std::string order;
+    struct Tracer : Component {
+        std::string* out = nullptr;
+        char id = '?';
+        void update() override { *out += id; }
+    };
+    std::vector<Object*> objects;
+    for (char id : std::string("abcdefgh")) {
+        Object* o = world.createObject(std::string(1, id));
+        auto* t = o->addComponent<Tracer>();
+        t->out = &order;
+        t->id = id;
+        objects.push_back(o);
+    }
+    auto frame = [&] {
+        order.clear();
+        world.step(1.f / 60);
+        return order;
+    };
+    auto names = [&] {
+        std::string n;
+        for (Object* o : world.allObjects()) n += o->name();
+        return n;
+    };
+    EXPECT_EQ(frame(), "abcdefgh");
+    objects[6]->setActive(false);  // the gap furthest back first, then one before it
+    objects[1]->setActive(false);
+    EXPECT_EQ(frame(), "acdefh");
+    objects[1]->setActive(true);
+    objects[3]->setActive(false);
+    objects[3]->setActive(true);   // off and on within one frame keeps its place
+    EXPECT_EQ(frame(), "acdefhb");
+    EXPECT_EQ(frame(), "acdefhb");
+    world.destroy(objects[7]);
+    world.destroy(objects[2]);
+    objects[4]->getComponent<Tracer>()->setEnabled(false);
+    EXPECT_EQ(frame(), "adfb");
+    EXPECT_EQ(names(), "abdefg");
+    objects[6]->setActive(true);
+    objects[4]->getComponent<Tracer>()->setEnabled(true);
+    world.destroy(objects[0]);
+    EXPECT_EQ(frame(), "dfbge");
+    EXPECT_EQ(names(), "bdefg");
+    EXPECT_EQ(world.find("g"), objects[6]);
+}
+
 TEST(TransformTest, WorldAndLocalFollowTheParent) {
     World world;
     auto* parent = world.createObject("p");
