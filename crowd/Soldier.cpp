@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 
 #include "audio/AudioManager.h"
 #include "crowd/Hero.h"
@@ -15,34 +14,20 @@
 
 namespace {
 
-// Query results are reused across calls: the force step is the hottest loop of a match.
-std::vector<engine::CircleCollider2D*>& scratch() {
-    static std::vector<engine::CircleCollider2D*> v;
+// Query results are reused across calls: the force step is the hottest loop of a match. They come
+// with each neighbour's object, position and name key from the grid's own arrays: visiting each
+// neighbour's object for its name was most of the step's time, a cache miss per neighbour.
+std::vector<engine::OverlapHit>& scratch() {
+    static std::vector<engine::OverlapHit> v;
     return v;
 }
 
 engine::Vec3 flat(engine::Vec3 v) { return {v.x, v.y, 0}; }
 
 // The world position, read from the local fields when the transform is a root: a root's world map
-// holds exactly those numbers, and this runs for every neighbour of every soldier, so skipping the
-// cached-map check and its write-back is worth it.
+// holds exactly those numbers (the grid reports its neighbours' positions the same way), and this
+// runs for every soldier, so skipping the cached-map check and its write-back is worth it.
 engine::Vec3 worldPos(const engine::Transform& t) { return t.parent() ? t.position() : t.localPosition(); }
-
-// Crowd names are short and compared for every neighbour: names of 4 to 8 characters (all the
-// game gives its crowds) are compared as two overlapping 4-byte words, without a library call.
-bool sameName(const std::string& a, const std::string& b) {
-    const size_t n = a.size();
-    if (n != b.size()) return false;
-    const char* p = a.data();
-    const char* q = b.data();
-    if (n < 4 || n > 8) return std::memcmp(p, q, n) == 0;
-    uint32_t p0, q0, p1, q1;
-    std::memcpy(&p0, p, 4);
-    std::memcpy(&q0, q, 4);
-    std::memcpy(&p1, p + n - 4, 4);
-    std::memcpy(&q1, q + n - 4, 4);
-    return ((p0 ^ q0) | (p1 ^ q1)) == 0;
-}
 
 }  // namespace
 
@@ -90,7 +75,7 @@ void Soldier::CalcForce() {
     auto& physics = world().service<engine::Physics2D>();
     auto& results = scratch();
     const engine::Vec3 pos = worldPos(*trans);
-    const std::string& myName = object().name();
+    const uint32_t myName = object().nameKey();
     engine::Object* self = &object();
 
     // Separation from the own crowd (the own hero included).
@@ -98,11 +83,10 @@ void Soldier::CalcForce() {
     physics.overlapCircleAll({pos.x, pos.y}, r, _layerMaks, results);
     int n = 0;
     engine::Vec3 separation{};
-    for (engine::CircleCollider2D* c : results) {
-        if (!c || &c->object() == self) continue;
-        if (!sameName(c->object().name(), myName)) continue;
+    for (const engine::OverlapHit& hit : results) {
+        if (hit.object == self || hit.nameKey != myName) continue;
         ++n;
-        engine::Vec3 d = flat(pos - worldPos(c->transform()));
+        engine::Vec3 d = flat(pos - engine::Vec3{hit.position.x, hit.position.y, 0});
         float len = d.magnitude();
         if (len > 0.07f) separation += d.normalized() / len;
     }
@@ -114,11 +98,10 @@ void Soldier::CalcForce() {
     // Contact with the first live enemy soldier within reach.
     physics.overlapCircleAll({pos.x, pos.y}, alignmentDistance, _layerMaks, results);
     bool engaged = false;
-    for (engine::CircleCollider2D* c : results) {
+    for (const engine::OverlapHit& hit : results) {
         if (engaged) break;
-        if (!c || &c->object() == self) continue;
-        if (sameName(c->object().name(), myName)) continue;
-        Soldier* s = c->object().getComponent<Soldier>();
+        if (hit.object == self || hit.nameKey == myName) continue;
+        Soldier* s = hit.object->getComponent<Soldier>();
         if (!s || s->isDead) continue;
         if (engine::Vec3::distance(worldPos(*s->trans), pos) < 0.8f) {
             CheckEnemySoldier(s);

@@ -72,7 +72,13 @@ void Object::operator delete(void* p, std::align_val_t align) noexcept {
 }
 
 Object::Object(World* world, std::string name)
-    : Handleable(&world->handles()), world_(world), name_(std::move(name)) {}
+    : Handleable(&world->handles()), world_(world), name_(std::move(name)), nameKey_(world->nameKey(name_)) {}
+
+void Object::setName(std::string name) {
+    name_ = std::move(name);
+    nameKey_ = world_->nameKey(name_);
+    world_->objectRenamed(*this);
+}
 
 Object::~Object() = default;
 

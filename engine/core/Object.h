@@ -31,7 +31,11 @@ public:
     Scene* scene() const;
 
     const std::string& name() const { return name_; }
-    void setName(std::string name) { name_ = std::move(name); }
+    void setName(std::string name);
+    // A number for the name, the same for two objects of one world exactly when their names are
+    // equal: loops that compare the names of many objects (a crowd's neighbours) compare these
+    // instead of visiting each object. Never ordered, never stored beyond the world.
+    uint32_t nameKey() const { return nameKey_; }
     const std::string& tag() const { return tag_; }
     void setTag(std::string tag) { tag_ = std::move(tag); }
     bool compareTag(std::string_view tag) const { return tag_ == tag; }
@@ -113,6 +117,7 @@ private:
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool destroyed_ = false;
+    uint32_t nameKey_ = 0;
     Transform transform_{this};
     std::vector<std::unique_ptr<Component>> components_;
 };

@@ -252,6 +252,14 @@ void World::runPhase(unsigned phase) {
     }
 }
 
+uint32_t World::nameKey(const std::string& name) {
+    return nameKeys_.try_emplace(name, static_cast<uint32_t>(nameKeys_.size())).first->second;
+}
+
+void World::objectRenamed(Object& object) {
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->objectRenamed(object);
+}
+
 void World::noteLeaving(const Component* c) {
     for (unsigned bit = 0; bit < 3; ++bit)
         if (c->inPhaseList_[bit]) phaseGapFrom_[bit] = std::min<size_t>(phaseGapFrom_[bit], c->phaseIndex_[bit]);

@@ -27,6 +27,7 @@
 #include <string>
 #include <string_view>
 #include <typeindex>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Event.h"
@@ -49,6 +50,8 @@ public:
     virtual void afterFixedStep() {}
     virtual void render() {}
     virtual void frameEnd() {}
+    // An object's name changed (Object::setName); services that keep its nameKey() update it.
+    virtual void objectRenamed(Object&) {}
 };
 
 // A template: a named builder of a fresh object tree ("Game/Hero1" is named "Hero1").
@@ -139,6 +142,9 @@ public:
     Tweens& tweens() { return tweens_; }
     RandomStreams& randomStreams() { return random_; }
     Random& random(std::string_view purpose) { return random_.get(purpose); }
+
+    // The key Object::nameKey() gives for a name in this world (names are numbered as first seen).
+    uint32_t nameKey(const std::string& name);
 
     // --- scenes ---------------------------------------------------------------------------
     void registerScene(std::string name, int buildIndex, SceneBuilder build);
@@ -246,6 +252,8 @@ private:
     std::map<std::string, std::function<Object*(World&)>, std::less<>> templates_;
 
     std::vector<std::unique_ptr<Service>> services_;
+    std::unordered_map<std::string, uint32_t> nameKeys_;
+    void objectRenamed(Object& object);
     std::map<std::type_index, size_t> serviceIndex_;
 
     bool quitting_ = false;

@@ -254,6 +254,14 @@ struct Physics2D::Index {
     std::vector<uint32_t> cellOfSlot;
     std::vector<int8_t> layerOf;
     std::vector<CircleCollider2D*> bySlot;  // records[i].collider, dense, for reading results
+    // Per slot, what OverlapHit carries besides the collider: the object, its world x and y as last
+    // read (beside the circle) and its name key (kept current by objectRenamed).
+    struct Detail {
+        Object* object = nullptr;
+        float x = 0, y = 0;
+        uint32_t nameKey = 0;
+    };
+    std::vector<Detail> detail;
     std::vector<uint64_t> bits;             // hit bitsets by slot, 4 words per 64 slots; zero between queries
     Layer layers[kLayerCount];
     Box box[kLayerCount];
@@ -282,6 +290,7 @@ struct Physics2D::Index {
         w.radius = c->radius_;
         watch.push_back(w);
         bySlot.push_back(c);
+        detail.push_back({&c->object(), 0, 0, c->object().nameKey()});
         cx.push_back(0);
         cy.push_back(0);
         cr.push_back(0);
@@ -336,6 +345,7 @@ struct Physics2D::Index {
             watch[n] = watch[i];
             records[n].collider->slot_ = n;
             bySlot[n] = records[n].collider;
+            detail[n] = detail[i];
             cx[n] = cx[i];
             cy[n] = cy[i];
             cr[n] = cr[i];
@@ -345,6 +355,7 @@ struct Physics2D::Index {
         records.resize(n);
         watch.resize(n);
         bySlot.resize(n);
+        detail.resize(n);
         cx.resize(n);
         cy.resize(n);
         cr.resize(n);
@@ -375,11 +386,15 @@ struct Physics2D::Index {
             // the transform's first line, without making it rebuild and write back its cached map.
             const Vec3 p = t.localPosition(), sc = t.localScale();
             const float a = 1.f * sc.x, b = 0.f * sc.x, c = -0.f * sc.y, d = 1.f * sc.y;
+            detail[s].x = p.x;
+            detail[s].y = p.y;
             cx[s] = a * o.x + c * o.y + p.x;
             cy[s] = b * o.x + d * o.y + p.y;
             cr[s] = !(r > 0.f) ? (r < 0.f ? 0.f : r) : r * std::max(std::fabs(sc.x), std::fabs(sc.y));
         } else {
             const Transform::Affine& m = t.localToWorld();
+            detail[s].x = m.tx;
+            detail[s].y = m.ty;
             cx[s] = m.a * o.x + m.c * o.y + m.tx;
             cy[s] = m.b * o.x + m.d * o.y + m.ty;
             cr[s] = records[s].collider->worldRadius();
@@ -740,6 +755,39 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     return static_cast<int>(n);
 }
 
+int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out) {
+    if (badQuery(center, radius)) {
+        out.clear();
+        return 0;
+    }
+    Index& ix = *index_;
+    ix.refresh(world_.placementEpoch());
+    const Found f = ix.find<true>(center.x, center.y, radius, layerMask);
+    const uint32_t n = f.total();
+    if (n == 0) {
+        out.clear();
+        return 0;
+    }
+    const uint32_t lo = static_cast<uint32_t>(f.least()), hi = static_cast<uint32_t>(f.greatest());
+    out.resize(n);
+    OverlapHit* dst = out.data();
+    CircleCollider2D* const* bySlot = ix.bySlot.data();
+    const Index::Detail* detail = ix.detail.data();
+    uint64_t* bits = ix.bits.data();
+    for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
+        uint64_t* b = bits + w * 4;
+        uint64_t word = b[0] | b[1] | b[2] | b[3];
+        b[0] = b[1] = b[2] = b[3] = 0;
+        while (word) {
+            const uint32_t s = (w << 6) + static_cast<uint32_t>(std::countr_zero(word));
+            const Index::Detail& d = detail[s];
+            *dst++ = {bySlot[s], d.object, {d.x, d.y}, d.nameKey};
+            word &= word - 1;
+        }
+    }
+    return static_cast<int>(n);
+}
+
 CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
     if (badQuery(center, radius)) return nullptr;
     Index& ix = *index_;
@@ -774,6 +822,12 @@ int Physics2D::indexedCount() {
 }
 
 void Physics2D::colliderAwake(CircleCollider2D* c) { c->slot_ = index_->add(c); }
+
+void Physics2D::objectRenamed(Object& object) {
+    for (const auto& comp : object.components())
+        if (auto* c = dynamic_cast<CircleCollider2D*>(comp.get()); c && c->slot_ < index_->detail.size())
+            index_->detail[c->slot_].nameKey = object.nameKey();
+}
 
 void Physics2D::colliderEnabled(CircleCollider2D* c) {
     if (c->slot_ < index_->records.size()) index_->enable(c->slot_);

@@ -75,6 +75,16 @@ public:
     bool isKinematic = false;
 };
 
+// One collider found by a query, with what a crowd's force loop needs of each neighbour, so the
+// loop never has to visit the collider, its object or its transform: read from the grid's own
+// arrays in the order of the results.
+struct OverlapHit {
+    CircleCollider2D* collider = nullptr;
+    Object* object = nullptr;
+    Vec2 position;         // the object's world position (transform().position()) x and y, as of the query
+    uint32_t nameKey = 0;  // object->nameKey()
+};
+
 class Physics2D : public Service {
 public:
     // Layers the game uses, named from the start; addLayer() names further ones.
@@ -109,6 +119,8 @@ public:
     // `layerMask`, in creation order; returns how many. A non-finite centre or a negative or NaN
     // radius finds nothing (with one error line per service).
     int overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<CircleCollider2D*>& out);
+    // The same colliders in the same order, each with its object, position and name key.
+    int overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out);
     // The first collider overlapCircleAll would return, or nullptr.
     CircleCollider2D* overlapCircle(Vec2 center, float radius, uint32_t layerMask);
     // The first collider (creation order) whose circle contains the point, or nullptr.
@@ -125,6 +137,8 @@ public:
 
     // Colliders in the grid now (enabled and active), for tests and diagnostics.
     int indexedCount();
+
+    void objectRenamed(Object& object) override;
 
 private:
     friend class CircleCollider2D;

@@ -232,6 +232,22 @@ TEST(WorldPhases, LeavingAndReturningKeepTheOrderOfTheRest) {
     EXPECT_EQ(world.find("g"), objects[6]);
 }
 
+// Name keys stand in for names in hot loops: equal exactly when the names are, across renames.
+TEST(ObjectNames, KeysAreEqualExactlyWhenTheNamesAre) {
+    World world;
+    Object* a = world.createObject("Hero1");
+    Object* b = world.createObject("Hero2");
+    Object* c = world.createObject("Hero1");
+    EXPECT_EQ(a->nameKey(), c->nameKey());
+    EXPECT_NE(a->nameKey(), b->nameKey());
+    c->setName("Hero2");
+    EXPECT_EQ(c->nameKey(), b->nameKey());
+    EXPECT_NE(c->nameKey(), a->nameKey());
+    b->setName(std::string("Hero1\0x", 7));  // a name is every byte of it
+    EXPECT_NE(b->nameKey(), a->nameKey());
+    EXPECT_NE(b->nameKey(), c->nameKey());
+}
+
 TEST(TransformTest, WorldAndLocalFollowTheParent) {
     World world;
     auto* parent = world.createObject("p");

@@ -2,6 +2,7 @@
 // collider shape under transforms, layers and bad input.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -142,6 +143,7 @@ TEST_P(RandomScenes, MatchBruteForceInCreationOrder) {
     const uint32_t masks[] = {~0u, Physics2D::maskOf(8) | Physics2D::maskOf(9), Physics2D::maskOf(10),
                               Physics2D::maskOf(0), Physics2D::maskOf(3) | Physics2D::maskOf(8), 0u};
     std::vector<CircleCollider2D*> got;
+    std::vector<OverlapHit> hits;
     int nonEmpty = 0;
     for (int round = 0; round < 12; ++round) {
         for (int q = 0; q < 40; ++q) {
@@ -158,6 +160,22 @@ TEST_P(RandomScenes, MatchBruteForceInCreationOrder) {
             ASSERT_EQ(got, want) << "seed " << sc.seed << " round " << round << " query " << q << "\n got  "
                                  << describe(got) << "\n want " << describe(want);
             ASSERT_EQ(physics.overlapCircle(c, r, mask), want.empty() ? nullptr : want.front());
+            // The detailed answer: the same colliders, each with its object's present position
+            // (exactly the transform's) and name key, also right after a rename.
+            if (q % 5 == 2 && !scene.all.empty())
+                if (CircleCollider2D* renamed = scene.all[static_cast<size_t>(rng.below(static_cast<int>(scene.all.size())))].get())
+                    renamed->object().setName("crowd" + std::to_string(rng.below(3)));
+            ASSERT_EQ(physics.overlapCircleAll(c, r, mask, hits), n);
+            for (size_t k = 0; k < hits.size(); ++k) {
+                const OverlapHit& h = hits[k];
+                ASSERT_EQ(h.collider, want[k]);
+                ASSERT_EQ(h.object, &want[k]->object());
+                const Vec3 at = want[k]->transform().position();
+                ASSERT_EQ(std::bit_cast<uint64_t>(h.position), std::bit_cast<uint64_t>(Vec2{at.x, at.y}))
+                    << "seed " << sc.seed << " round " << round << " query " << q << ": " << h.position.x << ","
+                    << h.position.y << " against " << at.x << "," << at.y;
+                ASSERT_EQ(h.nameKey, want[k]->object().nameKey());
+            }
             nonEmpty += !want.empty();
         }
         scene.churn();
