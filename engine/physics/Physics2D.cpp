@@ -254,12 +254,14 @@ struct Physics2D::Index {
     std::vector<uint32_t> cellOfSlot;
     std::vector<int8_t> layerOf;
     std::vector<CircleCollider2D*> bySlot;  // records[i].collider, dense, for reading results
-    // Per slot, what OverlapHit carries besides the collider: the object, its world x and y as last
-    // read (beside the circle) and its name key (kept current by objectRenamed).
+    // Per slot, what OverlapHit carries besides the collider: the object, its name key (kept
+    // current by objectRenamed) and, for a collider with an offset, its world x and y as last read.
+    // Without an offset the circle's centre is that point, so the refresh writes nothing more here.
     struct Detail {
         Object* object = nullptr;
         float x = 0, y = 0;
         uint32_t nameKey = 0;
+        bool offset = false;
     };
     std::vector<Detail> detail;
     std::vector<uint64_t> bits;             // hit bitsets by slot, 4 words per 64 slots; zero between queries
@@ -290,7 +292,7 @@ struct Physics2D::Index {
         w.radius = c->radius_;
         watch.push_back(w);
         bySlot.push_back(c);
-        detail.push_back({&c->object(), 0, 0, c->object().nameKey()});
+        detail.push_back({&c->object(), 0, 0, c->object().nameKey(), hasOffset(c->offset_)});
         cx.push_back(0);
         cy.push_back(0);
         cr.push_back(0);
@@ -309,9 +311,12 @@ struct Physics2D::Index {
         ++activeCount;
     }
 
+    static bool hasOffset(Vec2 o) { return o.x != 0.f || o.y != 0.f; }  // NaN counts as one
+
     void reshape(uint32_t s, Vec2 offset, float radius) {
         Watch& w = watch[s];
         w.offset = offset;
+        detail[s].offset = hasOffset(offset);
         w.radius = radius;
         if (!w.active) return;
         w.fresh = true;
@@ -386,15 +391,19 @@ struct Physics2D::Index {
             // the transform's first line, without making it rebuild and write back its cached map.
             const Vec3 p = t.localPosition(), sc = t.localScale();
             const float a = 1.f * sc.x, b = 0.f * sc.x, c = -0.f * sc.y, d = 1.f * sc.y;
-            detail[s].x = p.x;
-            detail[s].y = p.y;
+            if (hasOffset(o)) {
+                detail[s].x = p.x;
+                detail[s].y = p.y;
+            }
             cx[s] = a * o.x + c * o.y + p.x;
             cy[s] = b * o.x + d * o.y + p.y;
             cr[s] = !(r > 0.f) ? (r < 0.f ? 0.f : r) : r * std::max(std::fabs(sc.x), std::fabs(sc.y));
         } else {
             const Transform::Affine& m = t.localToWorld();
-            detail[s].x = m.tx;
-            detail[s].y = m.ty;
+            if (hasOffset(o)) {
+                detail[s].x = m.tx;
+                detail[s].y = m.ty;
+            }
             cx[s] = m.a * o.x + m.c * o.y + m.tx;
             cy[s] = m.b * o.x + m.d * o.y + m.ty;
             cr[s] = records[s].collider->worldRadius();
@@ -773,6 +782,8 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     OverlapHit* dst = out.data();
     CircleCollider2D* const* bySlot = ix.bySlot.data();
     const Index::Detail* detail = ix.detail.data();
+    const float* cx = ix.cx.data();
+    const float* cy = ix.cy.data();
     uint64_t* bits = ix.bits.data();
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
         uint64_t* b = bits + w * 4;
@@ -781,7 +792,9 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
         while (word) {
             const uint32_t s = (w << 6) + static_cast<uint32_t>(std::countr_zero(word));
             const Index::Detail& d = detail[s];
-            *dst++ = {bySlot[s], d.object, {d.x, d.y}, d.nameKey};
+            // A returned collider without offset has a finite centre, equal to its position (a
+            // finite scale times a zero offset adds a zero).
+            *dst++ = {bySlot[s], d.object, d.offset ? Vec2{d.x, d.y} : Vec2{cx[s], cy[s]}, d.nameKey};
             word &= word - 1;
         }
     }

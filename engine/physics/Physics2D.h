@@ -81,7 +81,7 @@ public:
 struct OverlapHit {
     CircleCollider2D* collider = nullptr;
     Object* object = nullptr;
-    Vec2 position;         // the object's world position (transform().position()) x and y, as of the query
+    Vec2 position;         // the object's world x and y (transform().position()) as of the query; a zero may differ in sign
     uint32_t nameKey = 0;  // object->nameKey()
 };
 

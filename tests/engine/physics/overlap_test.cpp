@@ -2,7 +2,6 @@
 // collider shape under transforms, layers and bad input.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <random>
@@ -171,7 +170,7 @@ TEST_P(RandomScenes, MatchBruteForceInCreationOrder) {
                 ASSERT_EQ(h.collider, want[k]);
                 ASSERT_EQ(h.object, &want[k]->object());
                 const Vec3 at = want[k]->transform().position();
-                ASSERT_EQ(std::bit_cast<uint64_t>(h.position), std::bit_cast<uint64_t>(Vec2{at.x, at.y}))
+                ASSERT_TRUE(h.position.x == at.x && h.position.y == at.y)
                     << "seed " << sc.seed << " round " << round << " query " << q << ": " << h.position.x << ","
                     << h.position.y << " against " << at.x << "," << at.y;
                 ASSERT_EQ(h.nameKey, want[k]->object().nameKey());
