@@ -732,14 +732,17 @@ bool Physics2D::badQuery(Vec2 center, float radius) {
     return true;
 }
 
-int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<CircleCollider2D*>& out) {
+// Both forms of the query: the test marks the hit slots, and reading the marks in slot order gives
+// creation order without sorting. `reader(index)`, called once the index is current, gives what
+// turns a slot into an element of `out`.
+template <class T, class Reader>
+int Physics2D::collect(Vec2 center, float radius, uint32_t layerMask, std::vector<T>& out, Reader reader) {
     if (badQuery(center, radius)) {
         out.clear();
         return 0;
     }
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
-    // Creation order without sorting: the test marked the hit slots; read the marks in slot order.
     const Found f = ix.find<true>(center.x, center.y, radius, layerMask);
     const uint32_t n = f.total();
     if (n == 0) {
@@ -749,56 +752,36 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     const uint32_t lo = static_cast<uint32_t>(f.least()), hi = static_cast<uint32_t>(f.greatest());
     // Every element is written below; resizing (rather than clearing first) only fills what grows.
     out.resize(n);
-    CircleCollider2D** dst = out.data();
-    CircleCollider2D* const* bySlot = ix.bySlot.data();
+    T* dst = out.data();
+    const auto make = reader(static_cast<const Index&>(ix));
     uint64_t* bits = ix.bits.data();
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
         uint64_t* b = bits + w * 4;
         uint64_t word = b[0] | b[1] | b[2] | b[3];
         b[0] = b[1] = b[2] = b[3] = 0;
         while (word) {
-            *dst++ = bySlot[(w << 6) + static_cast<uint32_t>(std::countr_zero(word))];
+            *dst++ = make((w << 6) + static_cast<uint32_t>(std::countr_zero(word)));
             word &= word - 1;
         }
     }
     return static_cast<int>(n);
 }
 
+int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<CircleCollider2D*>& out) {
+    return collect(center, radius, layerMask, out, [](const Index& ix) {
+        return [bySlot = ix.bySlot.data()](uint32_t s) { return bySlot[s]; };
+    });
+}
+
 int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out) {
-    if (badQuery(center, radius)) {
-        out.clear();
-        return 0;
-    }
-    Index& ix = *index_;
-    ix.refresh(world_.placementEpoch());
-    const Found f = ix.find<true>(center.x, center.y, radius, layerMask);
-    const uint32_t n = f.total();
-    if (n == 0) {
-        out.clear();
-        return 0;
-    }
-    const uint32_t lo = static_cast<uint32_t>(f.least()), hi = static_cast<uint32_t>(f.greatest());
-    out.resize(n);
-    OverlapHit* dst = out.data();
-    CircleCollider2D* const* bySlot = ix.bySlot.data();
-    const Index::Detail* detail = ix.detail.data();
-    const float* cx = ix.cx.data();
-    const float* cy = ix.cy.data();
-    uint64_t* bits = ix.bits.data();
-    for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
-        uint64_t* b = bits + w * 4;
-        uint64_t word = b[0] | b[1] | b[2] | b[3];
-        b[0] = b[1] = b[2] = b[3] = 0;
-        while (word) {
-            const uint32_t s = (w << 6) + static_cast<uint32_t>(std::countr_zero(word));
+    return collect(center, radius, layerMask, out, [](const Index& ix) {
+        return [bySlot = ix.bySlot.data(), detail = ix.detail.data(), cx = ix.cx.data(), cy = ix.cy.data()](uint32_t s) {
             const Index::Detail& d = detail[s];
             // A returned collider without offset has a finite centre, equal to its position (a
             // finite scale times a zero offset adds a zero).
-            *dst++ = {bySlot[s], d.object, d.offset ? Vec2{d.x, d.y} : Vec2{cx[s], cy[s]}, d.nameKey};
-            word &= word - 1;
-        }
-    }
-    return static_cast<int>(n);
+            return OverlapHit{bySlot[s], d.object, d.offset ? Vec2{d.x, d.y} : Vec2{cx[s], cy[s]}, d.nameKey};
+        };
+    });
 }
 
 CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {

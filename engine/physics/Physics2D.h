@@ -149,6 +149,8 @@ private:
     void colliderDisabled(CircleCollider2D* c);
     void colliderDestroyed(CircleCollider2D* c);
     bool badQuery(Vec2 center, float radius);
+    template <class T, class Reader>
+    int collect(Vec2 center, float radius, uint32_t layerMask, std::vector<T>& out, Reader reader);
 
     World& world_;
     std::string layerNames_[kLayerCount];
