@@ -40,6 +40,10 @@ engine::TexturePtr ResManager::DecodeTexture(std::vector<uint8_t> bytes, bool re
     return texture;
 }
 
+std::string ResManager::NotAPicture(const std::string& error) {
+    return "not a picture" + (error.empty() ? std::string() : ": " + error);
+}
+
 // --- the single manager ---------------------------------------------------------------------
 
 ResManager* ResManager::Instance() {
@@ -394,7 +398,7 @@ bool ResManager::DecodeContent(Asset& asset, std::vector<uint8_t> bytes, bool re
             std::string error;
             engine::TexturePtr texture = DecodeTexture(std::move(bytes), reversed, asset.textureReadonly, error);
             if (!texture) {
-                why = "not a picture" + (error.empty() ? std::string() : ": " + error);
+                why = NotAPicture(error);
                 return false;
             }
             texture->setName(lastSegment(asset.url));

@@ -176,6 +176,8 @@ private:
     // drawn: a run that draws nothing never inflates it.
     static engine::TexturePtr DecodeTexture(std::vector<uint8_t> bytes, bool reversed, bool readonly,
                                             std::string& error);
+    // "not a picture", with DecodeTexture's reason when it gave one.
+    static std::string NotAPicture(const std::string& error);
     // Decodes the sheet image and cuts the frames into the asset; false with the reason.
     bool FinishSheet(Asset& asset, const std::vector<SheetFrame>& frames, std::vector<uint8_t> bytes, bool reversed,
                      std::string& why) const;

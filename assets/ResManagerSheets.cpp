@@ -13,7 +13,7 @@ bool ResManager::FinishSheet(Asset& asset, const std::vector<SheetFrame>& frames
     std::string error;
     asset.texture = DecodeTexture(std::move(bytes), reversed, asset.textureReadonly, error);
     if (!asset.texture) {
-        why = "its picture " + SheetImageUrl(asset.url) + " is not a picture" + (error.empty() ? "" : ": " + error);
+        why = "its picture " + SheetImageUrl(asset.url) + " is " + NotAPicture(error);
         return false;
     }
     asset.sprites = CutSheet(frames, asset.texture);
@@ -140,7 +140,7 @@ bool ResManager::GetTexture(engine::Request& request, bool isEncrypted, const Te
     std::string error;
     engine::TexturePtr texture = DecodeTexture(std::move(bytes), isEncrypted, readOnly, error);
     if (!texture) {
-        why = "not a picture" + (error.empty() ? std::string() : ": " + error);
+        why = NotAPicture(error);
         return false;
     }
     onLoaded(texture);
