@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
-#include "audio/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -21,16 +21,16 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include "engine/platform/GlLeakSuppressions.h"  // the GL driver's own leaks are not ours
 #endif
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "platform/SDKImplFactory.h"
-#include "scenes/Scenes.h"
-#include "match/GameSceneMgr.h"
-#include "match/MatchReport.h"
-#include "scenes/GameScene.h"
-#include "scenes/SheetLoader.h"
-#include "screens/Autoplay.h"
-#include "screens/GameResultPopCtr.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/SDKImplFactory.h"
+#include "game/scenes/Scenes.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/match/MatchReport.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/SheetLoader.h"
+#include "game/screens/Autoplay.h"
+#include "game/screens/GameResultPopCtr.h"
 
 namespace {
 

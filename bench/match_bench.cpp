@@ -14,12 +14,12 @@
 #include <cmath>
 #include <memory>
 
-#include "crowd/Hero.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
-#include "match/GameSceneMgr.h"
-#include "scenes/GameScene.h"
+#include "game/foundation/GameWorld.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/scenes/GameScene.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <fstream>
 #include <memory>
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Image.h"
 #include "engine/io/Paths.h"
 #include "engine/resources/Resources.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <set>
 #include <string>
 
-#include "foundation/GameUtil.h"
+#include "game/foundation/GameUtil.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 #include "fuzz/FuzzSupport.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "assets/ResManager.h"
-#include "assets/SpriteSheet.h"
+#include "game/assets/ResManager.h"
+#include "game/assets/SpriteSheet.h"
 #include "fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,14 +5,14 @@
 #include <cstdio>
 #include <string>
 
-#include "crowd/Hero.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
-#include "foundation/GameTypes.h"
-#include "foundation/GameWorld.h"
-#include "match/GameSceneMgr.h"
+#include "game/foundation/GameTypes.h"
+#include "game/foundation/GameWorld.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 std::string answer;  // the last answer handed to the page, alive until the next question

@@ -1,5 +1,5 @@
 // The game's ad listener: base behaviour first, then the owner's callback.
-#include "ads/MyAdsListener.h"
+#include "game/ads/MyAdsListener.h"
 
 namespace Supports {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <string>
 
-#include "platform/AdsListener.h"
+#include "game/platform/AdsListener.h"
 
 namespace Supports {
 

@@ -1,6 +1,6 @@
 // The ad coordinator: its single instance, the one-time set-up, loading and showing the rewarded
 // video, the 30-second auto-load routine and the "Loading..." overlay.
-#include "ads/PluginManager.h"
+#include "game/ads/PluginManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -9,8 +9,8 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameWorld.h"
-#include "platform/PlatformSDK.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/PlatformSDK.h"
 
 namespace Supports {
 

@@ -9,14 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "ads/MyAdsListener.h"
+#include "game/ads/MyAdsListener.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Object.h"
 #include "engine/core/Routine.h"
 #include "engine/io/Device.h"
 #include "engine/ui/Canvas.h"
-#include "platform/SDKTypes.h"
+#include "game/platform/SDKTypes.h"
 
 namespace Supports {
 

@@ -1,7 +1,7 @@
 // The asset record: path names, the on-demand single sprite and disposal through the loader.
-#include "assets/Asset.h"
+#include "game/assets/Asset.h"
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 
 const char* AssetPathName(AssetPath path) {
     switch (path) {

@@ -1,5 +1,5 @@
 // Folder bases of the asset loader and the conversion of its addresses into request addresses.
-#include "assets/PathUtil.h"
+#include "game/assets/PathUtil.h"
 
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"

@@ -1,5 +1,5 @@
 // The asset loader's set-up, requests, loading routines, groups and the synchronous load.
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 
 #include <algorithm>
 
@@ -11,7 +11,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/PngCheck.h"
 #include "engine/resources/Resources.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace {
 

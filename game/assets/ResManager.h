@@ -25,9 +25,9 @@
 #include <string>
 #include <vector>
 
-#include "assets/Asset.h"
-#include "assets/PathUtil.h"
-#include "assets/SpriteSheet.h"
+#include "game/assets/Asset.h"
+#include "game/assets/PathUtil.h"
+#include "game/assets/SpriteSheet.h"
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"

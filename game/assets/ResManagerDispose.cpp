@@ -1,5 +1,5 @@
 // The asset loader's disposal operations and the upkeep of its registry.
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"

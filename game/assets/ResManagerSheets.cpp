@@ -1,5 +1,5 @@
 // The asset loader's sprite-sheet routine and its direct texture and sprite loaders.
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 
 #include "engine/core/Log.h"
 #include "engine/io/Files.h"

@@ -1,5 +1,5 @@
 // Reading sprite-sheet descriptions and cutting their frames out of a texture.
-#include "assets/SpriteSheet.h"
+#include "game/assets/SpriteSheet.h"
 
 #include <pugixml.hpp>
 

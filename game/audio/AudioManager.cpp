@@ -1,6 +1,6 @@
 // The audio manager: clip loading by load mode, effects, tracked loops, the background channel and
 // the volume switches.
-#include "audio/AudioManager.h"
+#include "game/audio/AudioManager.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,7 +16,7 @@
 #include "engine/io/Paths.h"
 #include "engine/io/Requests.h"
 #include "engine/resources/Resources.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 using engine::AudioClipPtr;
 using engine::AudioSource;

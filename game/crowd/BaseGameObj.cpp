@@ -1,7 +1,7 @@
 // The quad tree's object kind: its cached transform and its move between leaves.
-#include "crowd/BaseGameObj.h"
+#include "game/crowd/BaseGameObj.h"
 
-#include "crowd/QuardTree.h"
+#include "game/crowd/QuardTree.h"
 #include "engine/core/Transform.h"
 
 void BaseGameObj::awake() { trans = &transform(); }

@@ -1,5 +1,5 @@
 // The joystick knob's placement.
-#include "crowd/GameJoystickCtr.h"
+#include "game/crowd/GameJoystickCtr.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

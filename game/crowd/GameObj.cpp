@@ -1,4 +1,4 @@
-#include "crowd/GameObj.h"
+#include "game/crowd/GameObj.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"

@@ -7,7 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 
 class Hero;
 

@@ -1,16 +1,16 @@
 // The hard level's steering: threats, prey, partners, cards, the zone and the walls weighed into
 // one wanted way, then turned as little as needed to keep the path ahead clear of the holes.
-#include "crowd/HardAI.h"
+#include "game/crowd/HardAI.h"
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "crowd/Hero.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 

@@ -1,17 +1,17 @@
-#include "crowd/Hero.h"
+#include "game/crowd/Hero.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "crowd/InputUtil.h"
-#include "crowd/Soldier.h"
+#include "game/crowd/InputUtil.h"
+#include "game/crowd/Soldier.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 engine::CircleCollider2D* Hero::Collider() { return object().getComponent<engine::CircleCollider2D>(); }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "crowd/GameObj.h"
+#include "game/crowd/GameObj.h"
 #include "engine/core/World.h"
 
 namespace engine {

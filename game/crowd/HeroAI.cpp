@@ -3,11 +3,11 @@
 // instead; on easy the hero walks slower.
 #include <vector>
 
-#include "crowd/HardAI.h"
-#include "crowd/Hero.h"
+#include "game/crowd/HardAI.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 float dot3(engine::Vec3 a, engine::Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }

@@ -1,11 +1,11 @@
 // The pointer-over-interface tests of the game.
-#include "crowd/InputUtil.h"
+#include "game/crowd/InputUtil.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 bool InputUtil::isOnUI = false;
 std::vector<engine::RaycastResult> InputUtil::m_list;

@@ -1,5 +1,5 @@
 // The rectangle tests of MathUtil.
-#include "crowd/MathUtil.h"
+#include "game/crowd/MathUtil.h"
 
 void MathUtil::FlipNegative(engine::Rect& r) {
     if (r.width < 0) {

@@ -1,5 +1,5 @@
 // PathCollect: world path, point-in-polygon and segment crossing.
-#include "crowd/PathCollect.h"
+#include "game/crowd/PathCollect.h"
 
 #include "engine/core/Transform.h"
 

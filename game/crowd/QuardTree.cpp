@@ -1,11 +1,11 @@
 // The quad tree and its nodes: building, insertion, removal, search and reset.
-#include "crowd/QuardTree.h"
+#include "game/crowd/QuardTree.h"
 
 #include <algorithm>
 #include <cmath>
 #include <string>
 
-#include "crowd/BaseGameObj.h"
+#include "game/crowd/BaseGameObj.h"
 #include "engine/core/Log.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "crowd/GridNode.h"
+#include "game/crowd/GridNode.h"
 #include "engine/core/Math.h"
 
 class BaseGameObj;

@@ -1,5 +1,5 @@
 // RoundedQuadMesh: set-up and the building of the rounded rectangle's vertices and fan.
-#include "crowd/RoundedQuadMesh.h"
+#include "game/crowd/RoundedQuadMesh.h"
 
 #include <cmath>
 

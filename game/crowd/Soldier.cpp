@@ -1,16 +1,16 @@
-#include "crowd/Soldier.h"
+#include "game/crowd/Soldier.h"
 
 #include <cmath>
 #include <cstdint>
 
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
-#include "foundation/PoolManager.h"
-#include "match/GameSceneMgr.h"
+#include "game/foundation/PoolManager.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "crowd/GameObj.h"
+#include "game/crowd/GameObj.h"
 
 namespace engine {
 class Sprite;

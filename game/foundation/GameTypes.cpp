@@ -1,4 +1,4 @@
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 
 const char* HeroDeadWayName(HeroDeadWay way) {
     switch (way) {

@@ -1,16 +1,16 @@
-#include "foundation/GameUtil.h"
+#include "game/foundation/GameUtil.h"
 
 #include <algorithm>
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "ads/PluginManager.h"
-#include "assets/ResManager.h"
-#include "audio/AudioManager.h"
+#include "game/ads/PluginManager.h"
+#include "game/assets/ResManager.h"
+#include "game/audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace {
 

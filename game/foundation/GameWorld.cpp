@@ -1,4 +1,4 @@
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"

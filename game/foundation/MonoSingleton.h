@@ -13,7 +13,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace detail {
 // "Supports::PlatformSDK" -> "Supports.PlatformSDK": namespace and class joined by a point.

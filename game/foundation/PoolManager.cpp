@@ -1,4 +1,4 @@
-#include "foundation/PoolManager.h"
+#include "game/foundation/PoolManager.h"
 
 #include <algorithm>
 

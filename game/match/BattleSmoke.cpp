@@ -1,7 +1,7 @@
-#include "match/BattleSmoke.h"
+#include "game/match/BattleSmoke.h"
 
 #include "engine/core/Object.h"
-#include "foundation/PoolManager.h"
+#include "game/foundation/PoolManager.h"
 
 // A routine, not a schedule: one made inactive early (its scene closing, the pool taking it back)
 // drops its wait with it, and each showing starts a fresh half second.

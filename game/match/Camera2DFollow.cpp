@@ -1,4 +1,4 @@
-#include "match/Camera2DFollow.h"
+#include "game/match/Camera2DFollow.h"
 
 #include <algorithm>
 #include <string>
@@ -9,8 +9,8 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "foundation/GameTypes.h"
-#include "match/GameSceneMgr.h"
+#include "game/foundation/GameTypes.h"
+#include "game/match/GameSceneMgr.h"
 
 engine::Vec2 Camera2DFollow::Interpolate(engine::Vec2 a, engine::Vec2 b, float t) {
     t = engine::clampf(t, 0.f, 1.f);

@@ -1,15 +1,15 @@
 // Cards lying at spawn points: spawning them and their pickup by the first hero to reach one.
 #include <string>
 
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
-#include "crowd/MathUtil.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/MathUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
-#include "foundation/PoolManager.h"
-#include "match/GameSceneMgr.h"
+#include "game/foundation/PoolManager.h"
+#include "game/match/GameSceneMgr.h"
 
 void GameSceneMgr::CreatePai() {
     if (totalTime < 20) return;

@@ -1,5 +1,5 @@
 // The difficulty levels' names and the stored setting.
-#include "match/Difficulty.h"
+#include "game/match/Difficulty.h"
 
 #include <string>
 

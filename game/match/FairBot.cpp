@@ -1,18 +1,18 @@
 // The fair bot: what the screen shows, what a person would make of it, and the finger that does it.
-#include "match/FairBot.h"
+#include "game/match/FairBot.h"
 
 #include <algorithm>
 #include <cmath>
 #include <iterator>
 
-#include "crowd/Hero.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 #include <algorithm>
 #include <unordered_set>
 #include <cstdio>
 
-#include "assets/ResManager.h"
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
-#include "crowd/MathUtil.h"
-#include "crowd/Soldier.h"
+#include "game/assets/ResManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/MathUtil.h"
+#include "game/crowd/Soldier.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
@@ -17,11 +17,11 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "foundation/PoolManager.h"
-#include "match/Camera2DFollow.h"
-#include "screens/GameUICtr.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/foundation/PoolManager.h"
+#include "game/match/Camera2DFollow.h"
+#include "game/screens/GameUICtr.h"
 
 GameSceneMgr* GameSceneMgr::Instance = nullptr;
 int GameSceneMgr::deadCount = 0;

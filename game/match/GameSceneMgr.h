@@ -12,8 +12,8 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
-#include "foundation/GameTypes.h"
-#include "match/Difficulty.h"
+#include "game/foundation/GameTypes.h"
+#include "game/match/Difficulty.h"
 
 namespace engine {
 class Sprite;

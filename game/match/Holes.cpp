@@ -1,12 +1,12 @@
 // The open holes: what falls in each fixed step, and how a hero leaves by them.
 #include <vector>
 
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
-#include "crowd/Soldier.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/Soldier.h"
 #include "engine/core/Object.h"
 #include "engine/physics/Physics2D.h"
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 void GameSceneMgr::CheckHole() {
     auto& physics = world().service<engine::Physics2D>();

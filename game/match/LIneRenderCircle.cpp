@@ -1,4 +1,4 @@
-#include "match/LIneRenderCircle.h"
+#include "game/match/LIneRenderCircle.h"
 
 #include <cmath>
 #include <string>

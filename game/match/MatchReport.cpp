@@ -1,10 +1,10 @@
 // The match summary: taken from the match manager at the end, written as JSON or as a sentence.
-#include "match/MatchReport.h"
+#include "game/match/MatchReport.h"
 
 #include <nlohmann/json.hpp>
 
-#include "crowd/Hero.h"
-#include "match/GameSceneMgr.h"
+#include "game/crowd/Hero.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 

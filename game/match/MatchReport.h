@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 
 class GameSceneMgr;
 

@@ -1,12 +1,12 @@
-#include "match/PlayerBot.h"
+#include "game/match/PlayerBot.h"
 
 #include <cmath>
 
-#include "crowd/Hero.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
 #include "engine/physics/Physics2D.h"
-#include "match/GameSceneMgr.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 constexpr float kStepPixels = 8.f;  // finger travel per frame: enough to reach full speed in a few frames

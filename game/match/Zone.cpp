@@ -8,9 +8,9 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
-#include "foundation/GameTypes.h"
-#include "match/GameSceneMgr.h"
-#include "match/LIneRenderCircle.h"
+#include "game/foundation/GameTypes.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/match/LIneRenderCircle.h"
 
 namespace {
 // The zone opens at three quarters of the map, computed in single precision: just below 27.45.

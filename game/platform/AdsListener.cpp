@@ -1,10 +1,10 @@
 // The ad listener's log lines and fan-out, and the default listener's one-shot callback.
-#include "platform/AdsListener.h"
+#include "game/platform/AdsListener.h"
 
 #include <algorithm>
 
 #include "engine/core/Log.h"
-#include "platform/PlatformSDK.h"
+#include "game/platform/PlatformSDK.h"
 
 namespace Supports {
 

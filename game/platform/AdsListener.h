@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/SDKTypes.h"
+#include "game/platform/SDKTypes.h"
 
 namespace Supports {
 

@@ -1,5 +1,5 @@
 // The desktop implementation's log lines.
-#include "platform/DefaultSDKImpl.h"
+#include "game/platform/DefaultSDKImpl.h"
 
 #include "engine/core/Log.h"
 

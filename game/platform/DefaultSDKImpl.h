@@ -2,7 +2,7 @@
 // queries answer no and every request is only written to the debug log.
 #pragma once
 
-#include "platform/ISDKImpl.h"
+#include "game/platform/ISDKImpl.h"
 
 namespace Supports {
 

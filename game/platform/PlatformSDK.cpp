@@ -1,6 +1,6 @@
 // The facade's set-up, its forwarding and its own rules, and the hand-over of native answers to
 // the game thread.
-#include "platform/PlatformSDK.h"
+#include "game/platform/PlatformSDK.h"
 
 #include <mutex>
 
@@ -10,9 +10,9 @@
 #include "engine/io/Device.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
-#include "foundation/GameTypes.h"
-#include "foundation/GameWorld.h"
-#include "platform/SDKImplFactory.h"
+#include "game/foundation/GameTypes.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/SDKImplFactory.h"
 
 namespace Supports {
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "foundation/MonoSingleton.h"
-#include "platform/AdsListener.h"
-#include "platform/ISDKImpl.h"
+#include "game/foundation/MonoSingleton.h"
+#include "game/platform/AdsListener.h"
+#include "game/platform/ISDKImpl.h"
 
 namespace engine {
 class MainThreadQueue;

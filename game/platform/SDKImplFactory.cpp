@@ -3,7 +3,7 @@
 // Phone builds plug in here: a build for Android defines SUITSTORM_ANDROID_SDK (or, for iOS,
 // SUITSTORM_IOS_SDK), and the platform's own implementation is chosen on that platform. The
 // desktop build compiles both layers too, for their tests and for the demonstration setting.
-#include "platform/SDKImplFactory.h"
+#include "game/platform/SDKImplFactory.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -11,16 +11,16 @@
 
 #include "engine/core/Log.h"
 #include "engine/io/Paths.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 #include "engine/core/World.h"
-#include "platform/DefaultSDKImpl.h"
-#include "platform/ios/DemoIOSServices.h"
-#include "platform/ios/iOSSDKImpl.h"
+#include "game/platform/DefaultSDKImpl.h"
+#include "game/platform/ios/DemoIOSServices.h"
+#include "game/platform/ios/iOSSDKImpl.h"
 
 #if defined(SUITSTORM_HAVE_JNI)
-#include "platform/android/AndroidSDKImpl.h"
-#include "platform/android/EmbeddedJvm.h"
-#include "platform/android/JniJavaBridge.h"
+#include "game/platform/android/AndroidSDKImpl.h"
+#include "game/platform/android/EmbeddedJvm.h"
+#include "game/platform/android/JniJavaBridge.h"
 #endif
 
 namespace Supports {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/io/Device.h"
-#include "platform/ISDKImpl.h"
+#include "game/platform/ISDKImpl.h"
 
 namespace Supports {
 

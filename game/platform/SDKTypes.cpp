@@ -1,5 +1,5 @@
 // Names of the platform-services enumerators, as the service log lines write them.
-#include "platform/SDKTypes.h"
+#include "game/platform/SDKTypes.h"
 
 namespace Supports {
 

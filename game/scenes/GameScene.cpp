@@ -1,13 +1,13 @@
-#include "scenes/GameScene.h"
+#include "game/scenes/GameScene.h"
 
 #include <algorithm>
 #include <string>
 
-#include "crowd/Hero.h"
-#include "crowd/Soldier.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/Soldier.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
@@ -15,17 +15,17 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
-#include "foundation/PoolManager.h"
-#include "match/BattleSmoke.h"
-#include "match/Camera2DFollow.h"
-#include "match/GameSceneMgr.h"
-#include "match/LIneRenderCircle.h"
-#include "match/FairBot.h"
-#include "match/PlayerBot.h"
-#include "scenes/GameSceneUI.h"
-#include "scenes/ScreenIntro.h"
-#include "scenes/SheetLoader.h"
-#include "screens/GameUICtr.h"
+#include "game/foundation/PoolManager.h"
+#include "game/match/BattleSmoke.h"
+#include "game/match/Camera2DFollow.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/match/LIneRenderCircle.h"
+#include "game/match/FairBot.h"
+#include "game/match/PlayerBot.h"
+#include "game/scenes/GameSceneUI.h"
+#include "game/scenes/ScreenIntro.h"
+#include "game/scenes/SheetLoader.h"
+#include "game/screens/GameUICtr.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "match/Difficulty.h"
+#include "game/match/Difficulty.h"
 
 namespace engine {
 class World;

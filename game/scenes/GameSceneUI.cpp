@@ -5,7 +5,7 @@
 // any screen; the top bars and rows hang from the screen's top corners, the popup from its centre.
 // The popup's art is drawn at twice the size it is shown at, so its rows, card and panel are built
 // in those doubled units and shown at scale 0.5.
-#include "scenes/GameSceneUI.h"
+#include "game/scenes/GameSceneUI.h"
 
 #include <string>
 
@@ -18,10 +18,10 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "scenes/SheetLoader.h"
-#include "screens/GameResultItems.h"
-#include "screens/GameResultPopCtr.h"
-#include "screens/GameUICtr.h"
+#include "game/scenes/SheetLoader.h"
+#include "game/screens/GameResultItems.h"
+#include "game/screens/GameResultPopCtr.h"
+#include "game/screens/GameUICtr.h"
 
 namespace {
 

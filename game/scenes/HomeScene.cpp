@@ -12,11 +12,11 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "scenes/ScreenScenes.h"
-#include "scenes/SheetLoader.h"
-#include "screens/HomeUICtr.h"
-#include "screens/UITouchScale.h"
-#include "screens/UiKit.h"
+#include "game/scenes/ScreenScenes.h"
+#include "game/scenes/SheetLoader.h"
+#include "game/screens/HomeUICtr.h"
+#include "game/screens/UITouchScale.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 

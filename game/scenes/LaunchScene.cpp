@@ -3,10 +3,10 @@
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
-#include "scenes/ScreenScenes.h"
-#include "scenes/SheetLoader.h"
-#include "screens/LaunchUICtr.h"
-#include "screens/UiKit.h"
+#include "game/scenes/ScreenScenes.h"
+#include "game/scenes/SheetLoader.h"
+#include "game/screens/LaunchUICtr.h"
+#include "game/screens/UiKit.h"
 
 void BuildLaunchScene(engine::World& w, engine::Scene&) {
     engine::Object* cam = w.createObject("Main Camera");

@@ -3,7 +3,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "scenes/ScreenScenes.h"
+#include "game/scenes/ScreenScenes.h"
 
 void BuildLoadingScene(engine::World& w, engine::Scene&) {
     engine::Object* cam = w.createObject("Main Camera");

@@ -1,10 +1,10 @@
 // Every scene of the game in build order, and the templates the screens make copies of.
-#include "scenes/Scenes.h"
+#include "game/scenes/Scenes.h"
 
 #include "engine/core/World.h"
-#include "match/GameSceneMgr.h"
-#include "scenes/GameScene.h"
-#include "scenes/ScreenScenes.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/scenes/GameScene.h"
+#include "game/scenes/ScreenScenes.h"
 
 void RegisterScenes(engine::World& world) {
     RegisterScreenTemplates(world);

@@ -1,5 +1,5 @@
 // The intro flipbook, drawn through the renderer's screen-space overlay.
-#include "scenes/ScreenIntro.h"
+#include "game/scenes/ScreenIntro.h"
 
 #include <algorithm>
 #include <cmath>

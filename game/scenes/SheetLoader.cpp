@@ -1,16 +1,16 @@
 // The scenes' sprite sheets and pictures, loaded through the asset loader, one atlas per loaded sheet.
-#include "scenes/SheetLoader.h"
+#include "game/scenes/SheetLoader.h"
 
 #include <map>
 #include <set>
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/render/Renderer.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
 // The alert popup's creation, opening and closing.
-#include "screens/AlertPopCtr.h"
+#include "game/screens/AlertPopCtr.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameWorld.h"
-#include "screens/PopupAnim.h"
+#include "game/foundation/GameWorld.h"
+#include "game/screens/PopupAnim.h"
 
 AlertPopCtr* AlertPopCtr::CreateAlert(const std::string& info) {
     engine::World* w = GameWorld::current();

@@ -1,5 +1,5 @@
 // The screens' autoplayer: what it looks at after each frame and where it taps.
-#include "screens/Autoplay.h"
+#include "game/screens/Autoplay.h"
 
 #include <cmath>
 
@@ -13,12 +13,12 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiSystem.h"
-#include "match/GameSceneMgr.h"
-#include "screens/AlertPopCtr.h"
-#include "screens/GameResultPopCtr.h"
-#include "screens/HomeUICtr.h"
-#include "screens/Loading.h"
-#include "screens/NewSkinPopCtr.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/screens/AlertPopCtr.h"
+#include "game/screens/GameResultPopCtr.h"
+#include "game/screens/HomeUICtr.h"
+#include "game/screens/Loading.h"
+#include "game/screens/NewSkinPopCtr.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The attention pulse of the result popup's double-reward button.
-#include "screens/GameResultItems.h"
+#include "game/screens/GameResultItems.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"

@@ -1,10 +1,10 @@
 // The result popup: headline, ranking or failure card, timed reveals, the double reward and the
 // return home.
-#include "screens/GameResultPopCtr.h"
+#include "game/screens/GameResultPopCtr.h"
 
-#include "ads/PluginManager.h"
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
+#include "game/ads/PluginManager.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
@@ -13,16 +13,16 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "match/GameSceneMgr.h"
-#include "platform/PlatformSDK.h"
-#include "screens/AlertPopCtr.h"
-#include "screens/GameResultItems.h"
-#include "screens/GameUICtr.h"
-#include "screens/HomeUICtr.h"
-#include "screens/Loading.h"
-#include "screens/TweenHelpers.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/screens/AlertPopCtr.h"
+#include "game/screens/GameResultItems.h"
+#include "game/screens/GameUICtr.h"
+#include "game/screens/HomeUICtr.h"
+#include "game/screens/Loading.h"
+#include "game/screens/TweenHelpers.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
 #include "engine/core/World.h"
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 
 namespace engine {
 class CanvasGroup;

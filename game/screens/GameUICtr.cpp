@@ -1,8 +1,8 @@
 // The match display: rows, bars and texts, and the end-of-match bookkeeping.
-#include "screens/GameUICtr.h"
+#include "game/screens/GameUICtr.h"
 
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
@@ -10,12 +10,12 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "match/GameSceneMgr.h"
-#include "platform/PlatformSDK.h"
-#include "screens/GameResultPopCtr.h"
-#include "screens/TweenHelpers.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/screens/GameResultPopCtr.h"
+#include "game/screens/TweenHelpers.h"
 
 GameUICtr* GameUICtr::Instance = nullptr;
 

@@ -13,7 +13,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Routine.h"
 #include "engine/render/Sprite.h"
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 
 namespace engine {
 class RectTransform;

@@ -1,5 +1,5 @@
 // Drawing the cover through its material.
-#include "screens/HoleImage.h"
+#include "game/screens/HoleImage.h"
 
 #include "engine/render/SpriteBatch.h"
 

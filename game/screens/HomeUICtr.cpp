@@ -1,9 +1,9 @@
 // The home screen's set-up, its staged appearance and its buttons.
-#include "screens/HomeUICtr.h"
+#include "game/screens/HomeUICtr.h"
 
 #include <filesystem>
 
-#include "audio/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
@@ -16,12 +16,12 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameTypes.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "platform/PlatformSDK.h"
-#include "screens/Loading.h"
-#include "screens/UiKit.h"
+#include "game/foundation/GameTypes.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/screens/Loading.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
-#include "match/Difficulty.h"
+#include "game/match/Difficulty.h"
 
 namespace engine {
 class CanvasGroup;

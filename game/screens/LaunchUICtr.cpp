@@ -1,14 +1,14 @@
 // The launch routine.
-#include "screens/LaunchUICtr.h"
+#include "game/screens/LaunchUICtr.h"
 
 #include <cstdio>
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
-#include "foundation/GameUtil.h"
-#include "screens/UiKit.h"
+#include "game/foundation/GameUtil.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 

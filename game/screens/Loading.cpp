@@ -1,10 +1,10 @@
 // The loading overlay's creation, its closing routine, the pass through "LoadingScene" and its
 // removal.
-#include "screens/Loading.h"
+#include "game/screens/Loading.h"
 
 #include <algorithm>
 
-#include "crowd/InputUtil.h"
+#include "game/crowd/InputUtil.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -13,8 +13,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
-#include "foundation/GameWorld.h"
-#include "screens/UiKit.h"
+#include "game/foundation/GameWorld.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 

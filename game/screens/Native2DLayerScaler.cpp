@@ -1,5 +1,5 @@
 // Copying the canvas's scale, before the first frame and once more after it.
-#include "screens/Native2DLayerScaler.h"
+#include "game/screens/Native2DLayerScaler.h"
 
 #include "engine/core/Object.h"
 #include "engine/ui/Canvas.h"

@@ -1,13 +1,13 @@
 // The new-skin popup's picture, opening and closing.
-#include "screens/NewSkinPopCtr.h"
+#include "game/screens/NewSkinPopCtr.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Graphic.h"
-#include "foundation/GameTypes.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "screens/PopupAnim.h"
+#include "game/foundation/GameTypes.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/screens/PopupAnim.h"
 
 void NewSkinPopCtr::start() { startRoutine(Open()); }
 

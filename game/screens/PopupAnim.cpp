@@ -1,10 +1,10 @@
 // The popups' shared opening and closing animations.
-#include "screens/PopupAnim.h"
+#include "game/screens/PopupAnim.h"
 
-#include "audio/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "screens/UiKit.h"
+#include "game/screens/UiKit.h"
 
 namespace popup {
 

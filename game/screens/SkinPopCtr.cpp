@@ -1,20 +1,20 @@
 // The skin popup's opening, pages, picks and confirmation.
-#include "screens/SkinPopCtr.h"
+#include "game/screens/SkinPopCtr.h"
 
 #include <cstdlib>
 
-#include "audio/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameTypes.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "screens/PopupAnim.h"
-#include "screens/UiKit.h"
+#include "game/foundation/GameTypes.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/screens/PopupAnim.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 

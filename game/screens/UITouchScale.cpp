@@ -1,9 +1,9 @@
 // The touch feedback's press, release and click.
-#include "screens/UITouchScale.h"
+#include "game/screens/UITouchScale.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
-#include "foundation/GameUtil.h"
+#include "game/foundation/GameUtil.h"
 
 void UITouchScale::start() {
     _scale = transform().localScale();

@@ -1,5 +1,5 @@
 // Element placement, the screen canvas and the screens' animations.
-#include "screens/UiKit.h"
+#include "game/screens/UiKit.h"
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"

@@ -1,11 +1,11 @@
 // The listeners' hand-over to the game thread and their peer numbers.
-#include "platform/android/AndroidJ2C.h"
+#include "game/platform/android/AndroidJ2C.h"
 
 #include <map>
 #include <mutex>
 
 #include "engine/core/Log.h"
-#include "platform/PlatformSDK.h"
+#include "game/platform/PlatformSDK.h"
 
 namespace Supports {
 

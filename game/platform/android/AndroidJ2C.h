@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/SDKTypes.h"
+#include "game/platform/SDKTypes.h"
 
 namespace Supports {
 

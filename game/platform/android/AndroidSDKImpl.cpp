@@ -1,5 +1,5 @@
 // The Android services' calls into the platform library, the vibration table and patterns.
-#include "platform/android/AndroidSDKImpl.h"
+#include "game/platform/android/AndroidSDKImpl.h"
 
 #include "engine/core/Log.h"
 

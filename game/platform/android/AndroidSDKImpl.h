@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/ISDKImpl.h"
-#include "platform/android/AndroidJ2C.h"
-#include "platform/android/JavaBridge.h"
-#include "platform/android/Vibrator.h"
+#include "game/platform/ISDKImpl.h"
+#include "game/platform/android/AndroidJ2C.h"
+#include "game/platform/android/JavaBridge.h"
+#include "game/platform/android/Vibrator.h"
 
 namespace Supports {
 

@@ -1,5 +1,5 @@
 // Starting the process's one embedded JVM through a run-time opened libjvm.
-#include "platform/android/EmbeddedJvm.h"
+#include "game/platform/android/EmbeddedJvm.h"
 
 #include <dlfcn.h>
 

@@ -1,5 +1,5 @@
 # The Java half of the Android services, for a desktop build: finds a JDK and compiles the game's
-# glue classes (java/) against the stand-in of the platform library (tests/platform_android/java/)
+# glue classes (java/) against the stand-in of the platform library (tests/game/platform/android/java/)
 # into android/ beside the program. Without a JDK nothing is built and SUITSTORM_JNI_FOUND is off.
 #   SUITSTORM_JNI_FOUND        jni.h and javac are there
 #   SUITSTORM_JNI_INCLUDE_DIRS where jni.h and jni_md.h are
@@ -26,8 +26,8 @@ if(NOT SUITSTORM_JNI_FOUND)
 endif()
 
 set(android_out ${CMAKE_BINARY_DIR}/android)
-file(GLOB_RECURSE double_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/platform_android/java/*.java)
-file(GLOB_RECURSE glue_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/platform/android/java/*.java)
+file(GLOB_RECURSE double_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/game/platform/android/java/*.java)
+file(GLOB_RECURSE glue_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/platform/android/java/*.java)
 set(double_jar ${android_out}/plexory-double.jar)
 set(glue_jar ${android_out}/suitstorm-android-glue.jar)
 add_custom_command(OUTPUT ${double_jar}

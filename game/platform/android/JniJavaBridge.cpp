@@ -1,6 +1,6 @@
 // The JNI side of the Java bridge: references, method lookup by argument kinds, text conversion,
 // and the native methods of the J2C glue classes.
-#include "platform/android/JniJavaBridge.h"
+#include "game/platform/android/JniJavaBridge.h"
 
 #include <atomic>
 #include <optional>
@@ -8,7 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/ui/RichText.h"
-#include "platform/android/AndroidJ2C.h"
+#include "game/platform/android/AndroidJ2C.h"
 
 namespace Supports {
 

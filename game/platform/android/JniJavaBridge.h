@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "platform/android/JavaBridge.h"
+#include "game/platform/android/JavaBridge.h"
 
 namespace Supports {
 

@@ -6,7 +6,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/android/JavaBridge.h"
+#include "game/platform/android/JavaBridge.h"
 
 namespace Supports {
 

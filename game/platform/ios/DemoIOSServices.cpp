@@ -1,5 +1,5 @@
 // The desktop stand-ins for the iOS game services and advertising SDK.
-#include "platform/ios/DemoIOSServices.h"
+#include "game/platform/ios/DemoIOSServices.h"
 
 #include "engine/core/Log.h"
 

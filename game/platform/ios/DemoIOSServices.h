@@ -6,7 +6,7 @@
 #include <set>
 #include <string>
 
-#include "platform/ios/IOSServices.h"
+#include "game/platform/ios/IOSServices.h"
 
 namespace Supports {
 

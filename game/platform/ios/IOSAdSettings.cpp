@@ -1,5 +1,5 @@
 // Reading the iOS ad settings file, all or nothing.
-#include "platform/ios/IOSAdSettings.h"
+#include "game/platform/ios/IOSAdSettings.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 // The iOS services: game-service rules, the ad operations and event mapping, the native layer.
-#include "platform/ios/iOSSDKImpl.h"
+#include "game/platform/ios/iOSSDKImpl.h"
 
 #include "engine/core/Log.h"
-#include "platform/PlatformSDK.h"
+#include "game/platform/PlatformSDK.h"
 
 namespace Supports {
 

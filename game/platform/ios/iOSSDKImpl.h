@@ -9,9 +9,9 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/ISDKImpl.h"
-#include "platform/ios/IOSAdSettings.h"
-#include "platform/ios/IOSServices.h"
+#include "game/platform/ISDKImpl.h"
+#include "game/platform/ios/IOSAdSettings.h"
+#include "game/platform/ios/IOSServices.h"
 
 namespace Supports {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ads/MyAdsListener.h"
+#include "game/ads/MyAdsListener.h"
 #include "engine/core/Log.h"
 
 using Supports::eAdsTypes;

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "ads/PluginManager.h"
+#include "game/ads/PluginManager.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
@@ -16,9 +16,9 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameWorld.h"
-#include "platform/PlatformSDK.h"
-#include "platform/recording_sdk_impl.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/platform/recording_sdk_impl.h"
 
 using engine::NetworkReachability;
 using Supports::eAdsTypes;

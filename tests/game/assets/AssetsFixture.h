@@ -13,14 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Image.h"
 #include "engine/io/Paths.h"
 #include "engine/resources/Resources.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace assets_test {
 

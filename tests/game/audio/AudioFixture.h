@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "audio/AudioManager.h"
+#include "game/audio/AudioManager.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/io/Paths.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 struct AudioFixture : ::testing::Test {
     std::unique_ptr<engine::World> world;

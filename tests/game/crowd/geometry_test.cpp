@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "crowd/GameJoystickCtr.h"
-#include "crowd/MathUtil.h"
-#include "crowd/PathCollect.h"
+#include "game/crowd/GameJoystickCtr.h"
+#include "game/crowd/MathUtil.h"
+#include "game/crowd/PathCollect.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 

@@ -2,8 +2,8 @@
 // switch; and the anchored-rectangle helpers of TransformExtension on interface rectangles.
 #include <gtest/gtest.h>
 
-#include "crowd/InputUtil.h"
-#include "crowd/TransformExtension.h"
+#include "game/crowd/InputUtil.h"
+#include "game/crowd/TransformExtension.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
@@ -12,7 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <set>
 #include <string>
 
-#include "crowd/BaseGameObj.h"
-#include "crowd/QuardTree.h"
+#include "game/crowd/BaseGameObj.h"
+#include "game/crowd/QuardTree.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <string>
 
-#include "crowd/RoundedQuadMesh.h"
+#include "game/crowd/RoundedQuadMesh.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Image.h"

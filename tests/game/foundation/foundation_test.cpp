@@ -4,13 +4,13 @@
 #include <algorithm>
 #include <map>
 
-#include "crowd/MathUtil.h"
-#include "crowd/TransformExtension.h"
+#include "game/crowd/MathUtil.h"
+#include "game/crowd/TransformExtension.h"
 #include "engine/core/World.h"
-#include "foundation/GameTypes.h"
-#include "foundation/GameWorld.h"
-#include "foundation/MonoSingleton.h"
-#include "foundation/PoolManager.h"
+#include "game/foundation/GameTypes.h"
+#include "game/foundation/GameWorld.h"
+#include "game/foundation/MonoSingleton.h"
+#include "game/foundation/PoolManager.h"
 
 namespace {
 

@@ -6,12 +6,12 @@
 #include <fstream>
 #include <set>
 
-#include "ads/PluginManager.h"
+#include "game/ads/PluginManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/io/Paths.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
 
 namespace fs = std::filesystem;
 

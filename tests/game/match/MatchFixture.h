@@ -8,15 +8,15 @@
 #include <string>
 #include <utility>
 
-#include "audio/AudioManager.h"
-#include "crowd/Hero.h"
-#include "crowd/Soldier.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/Soldier.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
-#include "match/GameSceneMgr.h"
-#include "scenes/GameScene.h"
-#include "screens/GameUICtr.h"
+#include "game/foundation/GameWorld.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/scenes/GameScene.h"
+#include "game/screens/GameUICtr.h"
 
 struct MatchFixture : ::testing::Test {
     std::unique_ptr<engine::World> world;

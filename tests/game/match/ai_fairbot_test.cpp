@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "MatchFixture.h"
-#include "match/Camera2DFollow.h"
-#include "match/FairBot.h"
+#include "game/match/Camera2DFollow.h"
+#include "game/match/FairBot.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "MatchFixture.h"
-#include "crowd/HardAI.h"
+#include "game/crowd/HardAI.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/physics/Physics2D.h"
-#include "match/Difficulty.h"
+#include "game/match/Difficulty.h"
 
 namespace {
 

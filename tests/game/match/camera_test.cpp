@@ -5,9 +5,9 @@
 #include "MatchFixture.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
-#include "foundation/PoolManager.h"
-#include "match/BattleSmoke.h"
-#include "match/Camera2DFollow.h"
+#include "game/foundation/PoolManager.h"
+#include "game/match/BattleSmoke.h"
+#include "game/match/Camera2DFollow.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "MatchFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
-#include "foundation/PoolManager.h"
+#include "game/foundation/PoolManager.h"
 
 namespace {
 

@@ -3,11 +3,11 @@
 
 #include "MatchFixture.h"
 #include "engine/core/Log.h"
-#include "crowd/InputUtil.h"
+#include "game/crowd/InputUtil.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
-#include "match/MatchReport.h"
+#include "game/match/MatchReport.h"
 
 namespace {
 

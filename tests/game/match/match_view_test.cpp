@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "MatchFixture.h"
-#include "crowd/Hero.h"
-#include "crowd/Soldier.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/Soldier.h"
 #include "engine/io/Image.h"
 #include "engine/platform/App.h"
 #include "engine/platform/GlLeakSuppressions.h"  // this executable's one include

@@ -2,8 +2,8 @@
 // the crowd factor and the facing table.
 #include <gtest/gtest.h>
 
-#include "crowd/Soldier.h"
-#include "match/GameSceneMgr.h"
+#include "game/crowd/Soldier.h"
+#include "game/match/GameSceneMgr.h"
 
 namespace {
 

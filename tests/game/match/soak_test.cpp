@@ -11,15 +11,15 @@
 #include <sstream>
 #include <string>
 
-#include "crowd/Hero.h"
-#include "crowd/Soldier.h"
+#include "game/crowd/Hero.h"
+#include "game/crowd/Soldier.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
-#include "match/GameSceneMgr.h"
-#include "match/MatchReport.h"
-#include "scenes/GameScene.h"
+#include "game/foundation/GameWorld.h"
+#include "game/match/GameSceneMgr.h"
+#include "game/match/MatchReport.h"
+#include "game/scenes/GameScene.h"
 
 namespace {
 

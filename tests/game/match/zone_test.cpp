@@ -5,7 +5,7 @@
 #include "MatchFixture.h"
 #include "engine/core/Log.h"
 #include "engine/render/LineRenderer.h"
-#include "match/LIneRenderCircle.h"
+#include "game/match/LIneRenderCircle.h"
 
 namespace {
 

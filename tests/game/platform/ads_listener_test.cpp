@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
-#include "platform/AdsListener.h"
+#include "game/platform/AdsListener.h"
 
 using Supports::eAdsTypes;
 

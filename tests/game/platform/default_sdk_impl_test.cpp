@@ -8,10 +8,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
-#include "platform/DefaultSDKImpl.h"
-#include "platform/PlatformSDK.h"
-#include "platform/SDKImplFactory.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/DefaultSDKImpl.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/platform/SDKImplFactory.h"
 
 using Supports::eAdsTypes;
 

@@ -7,10 +7,10 @@
 
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
-#include "platform/AdsListener.h"
-#include "platform/PlatformSDK.h"
-#include "platform/recording_sdk_impl.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/AdsListener.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/platform/recording_sdk_impl.h"
 
 using Supports::eAdsTypes;
 using Supports::PlatformSDK;

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "platform/ISDKImpl.h"
-#include "platform/PlatformSDK.h"
+#include "game/platform/ISDKImpl.h"
+#include "game/platform/PlatformSDK.h"
 
 namespace sdk_test {
 

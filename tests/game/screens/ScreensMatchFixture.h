@@ -11,11 +11,11 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
-#include "match/MatchFixture.h"
-#include "platform/recording_sdk_impl.h"
-#include "scenes/ScreenScenes.h"
-#include "screens/GameResultItems.h"
-#include "screens/GameResultPopCtr.h"
+#include "game/match/MatchFixture.h"
+#include "game/platform/recording_sdk_impl.h"
+#include "game/scenes/ScreenScenes.h"
+#include "game/screens/GameResultItems.h"
+#include "game/screens/GameResultPopCtr.h"
 
 // A match without holes (nothing ends it by chance) with `ai` computer heroes.
 inline GameSceneOptions MatchOf(int ai, int soldiers = 6) {

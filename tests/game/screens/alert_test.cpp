@@ -2,10 +2,10 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Text.h"
 #include "loading_screens_fixture.h"
-#include "screens/AlertPopCtr.h"
-#include "screens/Native2DLayerScaler.h"
-#include "screens/UITouchScale.h"
-#include "screens/UiKit.h"
+#include "game/screens/AlertPopCtr.h"
+#include "game/screens/Native2DLayerScaler.h"
+#include "game/screens/UITouchScale.h"
+#include "game/screens/UiKit.h"
 
 using AlertTest = ScreensWorld;
 

@@ -9,9 +9,9 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 #include "loading_screens_fixture.h"
-#include "screens/NewSkinPopCtr.h"
+#include "game/screens/NewSkinPopCtr.h"
 
 namespace {
 

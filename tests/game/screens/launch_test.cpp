@@ -4,11 +4,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "assets/ResManager.h"
+#include "game/assets/ResManager.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Graphic.h"
 #include "loading_screens_fixture.h"
-#include "screens/LaunchUICtr.h"
+#include "game/screens/LaunchUICtr.h"
 
 namespace fs = std::filesystem;
 

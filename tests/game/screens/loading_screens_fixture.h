@@ -8,18 +8,18 @@
 #include <memory>
 #include <string>
 
-#include "audio/AudioManager.h"
-#include "crowd/InputUtil.h"
+#include "game/audio/AudioManager.h"
+#include "game/crowd/InputUtil.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "platform/recording_sdk_impl.h"
-#include "scenes/ScreenScenes.h"
-#include "screens/HomeUICtr.h"
-#include "screens/Loading.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/recording_sdk_impl.h"
+#include "game/scenes/ScreenScenes.h"
+#include "game/screens/HomeUICtr.h"
+#include "game/screens/Loading.h"
 
 struct ScreensWorld : ::testing::Test {
     sdk_test::InstallRecordingImpl sdk;

@@ -5,12 +5,12 @@
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameUtil.h"
-#include "foundation/GameWorld.h"
-#include "platform/recording_sdk_impl.h"
-#include "scenes/ScreenScenes.h"
-#include "screens/GameResultPopCtr.h"
-#include "screens/HomeUICtr.h"
+#include "game/foundation/GameUtil.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/recording_sdk_impl.h"
+#include "game/scenes/ScreenScenes.h"
+#include "game/screens/GameResultPopCtr.h"
+#include "game/screens/HomeUICtr.h"
 
 namespace {
 

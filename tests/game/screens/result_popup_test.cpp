@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "ScreensMatchFixture.h"
-#include "ads/PluginManager.h"
-#include "screens/AlertPopCtr.h"
+#include "game/ads/PluginManager.h"
+#include "game/screens/AlertPopCtr.h"
 
 namespace {
 

@@ -4,11 +4,11 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
-#include "foundation/GameTypes.h"
+#include "game/foundation/GameTypes.h"
 #include "loading_screens_fixture.h"
-#include "screens/NewSkinPopCtr.h"
-#include "screens/SkinPopCtr.h"
-#include "screens/UiKit.h"
+#include "game/screens/NewSkinPopCtr.h"
+#include "game/screens/SkinPopCtr.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 

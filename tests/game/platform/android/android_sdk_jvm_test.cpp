@@ -9,7 +9,7 @@
 #include <thread>
 
 #include "engine/core/Log.h"
-#include "platform/AdsListener.h"
+#include "game/platform/AdsListener.h"
 
 using Supports::eAdsTypes;
 using Supports::eVibratePredefines;

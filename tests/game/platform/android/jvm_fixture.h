@@ -11,15 +11,15 @@
 
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
-#include "platform/PlatformSDK.h"
-#include "platform/android/AndroidSDKImpl.h"
+#include "game/foundation/GameWorld.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/platform/android/AndroidSDKImpl.h"
 
 #if defined(SUITSTORM_HAVE_JNI)
 #include <jvmti.h>
 
-#include "platform/android/EmbeddedJvm.h"
-#include "platform/android/JniJavaBridge.h"
+#include "game/platform/android/EmbeddedJvm.h"
+#include "game/platform/android/JniJavaBridge.h"
 
 namespace jvm_test {
 

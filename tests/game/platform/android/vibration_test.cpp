@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/android/AndroidSDKImpl.h"
+#include "game/platform/android/AndroidSDKImpl.h"
 
 using Supports::eVibratePredefines;
 

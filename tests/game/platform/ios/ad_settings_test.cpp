@@ -7,10 +7,10 @@
 #include <fstream>
 
 #include "engine/core/Log.h"
-#include "platform/DefaultSDKImpl.h"
-#include "platform/SDKImplFactory.h"
-#include "platform/ios/IOSAdSettings.h"
-#include "platform/ios/iOSSDKImpl.h"
+#include "game/platform/DefaultSDKImpl.h"
+#include "game/platform/SDKImplFactory.h"
+#include "game/platform/ios/IOSAdSettings.h"
+#include "game/platform/ios/iOSSDKImpl.h"
 
 namespace fs = std::filesystem;
 using Supports::IOSAdSettings;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/ios/IOSServices.h"
+#include "game/platform/ios/IOSServices.h"
 
 namespace ios_test {
 

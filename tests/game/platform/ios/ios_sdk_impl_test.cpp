@@ -9,10 +9,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
-#include "foundation/GameWorld.h"
+#include "game/foundation/GameWorld.h"
 #include "ios_fakes.h"
-#include "platform/PlatformSDK.h"
-#include "platform/ios/iOSSDKImpl.h"
+#include "game/platform/PlatformSDK.h"
+#include "game/platform/ios/iOSSDKImpl.h"
 
 using Supports::eAdsTypes;
 using Supports::eVibratePredefines;
