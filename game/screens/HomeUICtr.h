@@ -26,7 +26,7 @@ public:
     static inline bool haveNewSkinUnlock = false;
 
     // The stored difficulty of the computer heroes and its choices, first the default.
-    // The match reads the same stored key (match/Difficulty.h).
+    // The match reads the same stored key (game/match/Difficulty.h).
     static constexpr std::string_view KEY_DIFFICULTY = ::KEY_DIFFICULTY;
     static constexpr const char* kDifficulties[3] = {"normal", "hard", "easy"};
 
