@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "engine/input/Input.h"
+
 namespace {
 
 template <class T>
@@ -26,6 +28,8 @@ const char* UsageText() {
            "  --audio-out FILE    headless: render the whole mix, in simulated time, into a WAV file\n"
            "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene\n"
            "  --screenshot FILE   draw offscreen and write the last frame as a PNG\n"
+           "  --pointer SCRIPT    pointer events by frame through the real input path, in pixels from the\n"
+           "                      bottom left, e.g. \"100 down 60 80; 101 up 60 80\" (a tap at frame 100)\n"
            "  --bot               a built-in bot steers the player's hero (it sees the whole table)\n"
            "  --bot fair          a bot that knows only what the player's screen shows\n"
            "  --difficulty LEVEL  easy, normal or hard, for this run (default: the stored setting)\n"
@@ -152,6 +156,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             auto v = value("a file name");
             if (!v) return std::nullopt;
             o.screenshot = *v;
+        } else if (a == "--pointer") {
+            auto v = value("a pointer script");
+            if (!v) return std::nullopt;
+            engine::PointerScript script;
+            std::string why;
+            if (!engine::PointerScript::parse(*v, script, why)) {
+                error = "--pointer: " + why;
+                return std::nullopt;
+            }
+            o.pointer = *v;
         } else if (a == "--report") {
             auto v = value("a format");
             if (!v) return std::nullopt;

@@ -17,6 +17,7 @@ struct Options {
     std::string audioOut;  // headless: the whole mix rendered into this WAV file
     std::string scene;
     std::string screenshot;
+    std::string pointer;  // a pointer script (engine::PointerScript's text form), checked when parsed
     bool bot = false;
     bool fairBot = false;    // --bot fair: the bot sees only the screen
     std::string difficulty;  // "" = the stored setting; else "easy", "normal" or "hard"

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Options.h"
+#include "engine/input/Input.h"
 #include "game/audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -192,6 +193,8 @@ int main(int argc, char** argv) {
         return 2;
     }
     world.applyPendingLoads();
+    // Frame 1 of the script is the run's first frame.
+    if (!opts.pointer.empty()) world.service<engine::Input>().setScript(engine::PointerScript::parse(opts.pointer));
 
     // The first scene is built before any frame: a match that cannot be drawn stops here.
     int code = 0;

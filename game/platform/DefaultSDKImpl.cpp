@@ -2,6 +2,7 @@
 #include "game/platform/DefaultSDKImpl.h"
 
 #include "engine/core/Log.h"
+#include "game/platform/LocalViews.h"
 
 namespace Supports {
 
@@ -17,7 +18,27 @@ void DefaultSDKImpl::UnlockAchievement(const std::string& id) {
     engine::logDebug("#DefaultSDKImpl::UnlockAchievement, id: " + id);
 }
 
-void DefaultSDKImpl::ShowAchievement() { engine::logDebug("#DefaultSDKImpl::ShowAchievement, want to show achievement"); }
+bool DefaultSDKImpl::SupportAchievement() { return LocalViews::Current().installed(); }
+
+bool DefaultSDKImpl::SupportLeaderboard() { return LocalViews::Current().installed(); }
+
+void DefaultSDKImpl::ShowAchievement() {
+    engine::logDebug("#DefaultSDKImpl::ShowAchievement, want to show achievement");
+    LocalViews& views = LocalViews::Current();
+    if (views.installed()) views.showAchievements();
+}
+
+void DefaultSDKImpl::ShowLeaderboard(const std::string& id) {
+    LocalViews& views = LocalViews::Current();
+    if (views.installed()) views.showLeaderboard(id);
+}
+
+bool DefaultSDKImpl::ShowPage(const std::string& page) {
+    LocalViews& views = LocalViews::Current();
+    if (!views.installed()) return ISDKImpl::ShowPage(page);
+    views.showPage(page);
+    return true;
+}
 
 void DefaultSDKImpl::SubmitScore(const std::string& id, int32_t score) {
     engine::logDebug("#DefaultSDKImpl::SubmitScore, leaderboard: " + id + ", score: " + std::to_string(score));

@@ -1,5 +1,7 @@
-// The desktop and editor implementation of the platform services: no service exists here, so the
-// queries answer no and every request is only written to the debug log.
+// The desktop and editor implementation of the platform services (the browser's too): no device
+// service exists here, so requests are only written to the debug log, there are no rewarded
+// videos, and the leaderboard, the achievements and the shipped pages are the game's own screens
+// (LocalViews) once those are installed; without them the queries answer no.
 #pragma once
 
 #include "game/platform/ISDKImpl.h"
@@ -10,13 +12,13 @@ class DefaultSDKImpl : public ISDKImpl {
 public:
     void Initialize() override;
     void SilentAuthenticate() override;
-    bool SupportAchievement() override { return false; }
+    bool SupportAchievement() override;
     void IncrementAchievementStep(const std::string& achievementId) override;
     void UnlockAchievement(const std::string& achievementId) override;
     void ShowAchievement() override;
-    bool SupportLeaderboard() override { return false; }
+    bool SupportLeaderboard() override;
     void SubmitScore(const std::string& leaderBoardId, int32_t score) override;
-    void ShowLeaderboard(const std::string&) override {}
+    void ShowLeaderboard(const std::string& leaderBoardId) override;
     bool IsAdsAvailable(eAdsTypes, const std::string&) override { return false; }
     void LoadAds(eAdsTypes adsType, const std::string& unitId) override;
     void ShowAds(eAdsTypes adsType, const std::string& unitId) override;
@@ -34,6 +36,8 @@ public:
     void ShareMessage(const std::string& shareTitle, const std::string& title, const std::string& message) override;
     void ShareImage(const std::string& shareTitle, const std::string& title, const std::string& message,
                     const std::string& imagePath) override;
+    bool HasRewardedVideo() override { return false; }
+    bool ShowPage(const std::string& page) override;
 };
 
 }  // namespace Supports

@@ -12,6 +12,9 @@
 
 namespace Supports {
 
+// The file:// address of a page in the shipped data folder, or empty when there is no such file.
+std::string ShippedPageUrl(const std::string& page);
+
 class ISDKImpl {
 public:
     virtual ~ISDKImpl() = default;
@@ -45,6 +48,14 @@ public:
     virtual void ShareMessage(const std::string& shareTitle, const std::string& title, const std::string& message) = 0;
     virtual void ShareImage(const std::string& shareTitle, const std::string& title, const std::string& message,
                             const std::string& imagePath) = 0;
+
+    // Beyond the slots above, with the answers of a platform that has the service:
+    // whether rewarded videos exist here at all (ready or not; a platform without them hides the
+    // offer instead of saying, for ever, that none is ready).
+    virtual bool HasRewardedVideo() { return true; }
+    // Shows a page of the shipped data (GameConsts::PRIVACY, TERMS): in the system browser unless
+    // the platform shows it otherwise. False when it could not be shown.
+    virtual bool ShowPage(const std::string& page);
 };
 
 }  // namespace Supports

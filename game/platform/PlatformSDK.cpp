@@ -108,6 +108,9 @@ void PlatformSDK::ShareMessage(const std::string& shareTitle, const std::string&
     impl_->ShareMessage(shareTitle, title, message);
 }
 
+bool PlatformSDK::HasRewardedVideo() { return impl_->HasRewardedVideo(); }
+bool PlatformSDK::ShowPage(const std::string& page) { return impl_->ShowPage(page); }
+
 // --- own rules ------------------------------------------------------------------------------------
 
 bool PlatformSDK::IsAdsAvailable(eAdsTypes type, const std::string& unitId) {

@@ -52,6 +52,8 @@ public:
     void ShowRateUsDialog(RateUsCallback callback);
     void RateUsNow();
     void ShareMessage(const std::string& shareTitle, const std::string& title, const std::string& message);
+    bool HasRewardedVideo();
+    bool ShowPage(const std::string& page);
 
     // --- with rules of their own -----------------------------------------------------------------
     // The game shows rewarded videos only: banners and interstitials are never available.

@@ -172,13 +172,19 @@ void RegisterResultPopup(World& world) {
         Transform* t = &o->transform();
         auto* pop = o->addComponent<GameResultPopCtr>();
         engine::Ref<GameResultPopCtr> ref(pop);
-        auto tapHome = [ref] {
-            if (GameResultPopCtr* p = ref.get()) p->OnClickTapHome();
+        // A continue control: the click continues only after a press that began while waiting.
+        auto continueOn = [ref](Object& control) {
+            control.addComponent<engine::Button>()->onClick.subscribe([ref] {
+                if (GameResultPopCtr* p = ref.get()) p->OnClickContinue();
+            });
+            control.addComponent<engine::PointerListener>()->onDown.subscribe([ref](engine::PointerEventData&) {
+                if (GameResultPopCtr* p = ref.get()) p->OnPressContinue();
+            });
         };
 
         pop->mask = Cover(w, "mask", t, {0, 0, 0, 0}, true);
         // Anywhere on the darkened screen continues, as the prompt says.
-        Cover(w, "tapArea", t, {0, 0, 0, 0}, true)->object().addComponent<engine::Button>()->onClick.subscribe(tapHome);
+        continueOn(Cover(w, "tapArea", t, {0, 0, 0, 0}, true)->object());
 
         Object* container = Node(w, "container", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {720, 1280}});
         pop->container = container->getComponent<engine::RectTransform>();
@@ -198,7 +204,7 @@ void RegisterResultPopup(World& world) {
 
         engine::UiImage* prompt = Image(w, "tapToContinue", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -470}, {480, 60}},
                                         SheetSprite(screens, "tap_to_continue"), true);
-        prompt->object().addComponent<engine::Button>()->onClick.subscribe(tapHome);
+        continueOn(prompt->object());
         pop->tapToContainer = prompt;
 
         pop->timeoutAnim = w.loadTemplate("UI/HeadlineTimeout");

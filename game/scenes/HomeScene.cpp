@@ -1,5 +1,5 @@
 // The home scene: background, logo, medal count, name field, skin and play buttons, the settings
-// panel (switches and difficulty) and the platform and page buttons, laid out for a 720 x 1280
+// drawer (switches and difficulty selector) and the platform and page buttons, laid out for a 720 x 1280
 // portrait screen with its corners and edges anchored, so taller, wider and resized screens keep
 // every control on screen.
 #include <functional>
@@ -106,18 +106,32 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     Button(w, "Terms", root, Corner({1, 0}, -24, 24, 110, 116), sprite("btn_terms"), [home] { home->OnClickTerm(); });
     Button(w, "Privacy", root, Corner({1, 0}, -148, 24, 110, 116), sprite("btn_privacy"), [home] { home->OnClickPrivacy(); });
 
-    // The settings panel, bottom left: closed, only its gear stands above the screen's edge; open,
-    // it slides up to show the switches and the difficulty.
-    engine::UiImage* bar = uikit::Image(w, "SettingBar", root, {{0, 0}, {0, 0}, {0.5f, 0}, {94, -352}, {140, 500}},
+    // The settings drawer, bottom left. Its button stays where it is; open, the drawer stands
+    // above it with the switches and the difficulty selector, closed it is below the screen's
+    // edge. While it is open a shield over the rest of the screen closes it on a tap.
+    engine::RawImage* shield = uikit::Plain(w, "SettingShield", root, uikit::Fill(), Color{0, 0, 0, 0});
+    shield->object().addComponent<engine::Button>()->onClick.subscribe([home] {
+        if (home->settingsOpen()) home->OnClickBtnSetting();
+    });
+    shield->object().setActive(false);
+    home->settingShield = &shield->object();
+    engine::UiImage* bar = uikit::Image(w, "SettingBar", root,
+                                        {{0, 0}, {0, 0}, {0.5f, 0}, {94, HomeUICtr::kDrawerClosedY}, {140, 600}},
                                         sprite("settings_panel"));
     home->settingBar = &bar->rectTransform();
     engine::Transform* barT = &bar->transform();
-    Button(w, "BtnSetting", barT, uikit::Top(0, 8, 110, 116), sprite("btn_settings"), [home] { home->OnClickBtnSetting(); });
-    home->btnMusic = Switch(w, "BtnMusic", barT, uikit::Top(0, 152, 110, 116), sprite("btn_music_on"), sprite("btn_music_off"));
-    home->btnSound = Switch(w, "BtnSound", barT, uikit::Top(0, 272, 110, 116), sprite("btn_sound_on"), sprite("btn_sound_off"));
-    engine::RawImage* diff = uikit::Plain(w, "BtnDifficulty", barT, uikit::Top(0, 392, 124, 100), Color{1, 1, 1, 0});
-    diff->object().addComponent<UITouchScale>()->onClick.push_back([home] { home->OnClickDifficulty(); });
-    uikit::Label(w, "Caption", &diff->transform(), uikit::Top(0, 8, 124, 30), "LEVEL", 20, Color{1, 1, 1, 0.7f});
-    home->txtDifficulty = uikit::Label(w, "Value", &diff->transform(), uikit::Top(0, 40, 124, 44), "NORMAL", 24,
-                                       Color::rgb(0xffd34d));
+    uikit::Label(w, "LevelCaption", barT, uikit::Top(0, 18, 124, 28), "LEVEL", 20, Color{1, 1, 1, 0.7f});
+    home->choiceOn = sprite("choice_on");
+    home->choiceOff = sprite("choice_off");
+    const char* words[3] = {"EASY", "NORMAL", "HARD"};
+    for (int i = 0; i < 3; ++i) {
+        engine::UiImage* choice = Button(w, std::string("Difficulty") + words[i], barT,
+                                         uikit::Top(0, 50.f + 56.f * static_cast<float>(i), 116, 50), home->choiceOff,
+                                         [home, i] { home->OnSelectDifficulty(i); });
+        uikit::Label(w, "Label", &choice->transform(), uikit::Fill(), words[i], 21, Color::white())->setRaycastTarget(false);
+        home->difficultyChoices.push_back(choice);
+    }
+    home->btnMusic = Switch(w, "BtnMusic", barT, uikit::Top(0, 226, 110, 116), sprite("btn_music_on"), sprite("btn_music_off"));
+    home->btnSound = Switch(w, "BtnSound", barT, uikit::Top(0, 350, 110, 116), sprite("btn_sound_on"), sprite("btn_sound_off"));
+    Button(w, "BtnSetting", root, Corner({0, 0}, 39, 24, 110, 116), sprite("btn_settings"), [home] { home->OnClickBtnSetting(); });
 }

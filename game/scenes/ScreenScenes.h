@@ -12,3 +12,5 @@ void BuildHomeScene(engine::World& w, engine::Scene& scene);
 void BuildLoadingScene(engine::World& w, engine::Scene& scene);
 // "UI/Loading", "UI/SkinPopup", "UI/NewSkinUnlockPop", "UI/AlertPopup".
 void RegisterScreenTemplates(engine::World& w);
+// "UI/RecordsPopup", "UI/AchievementsPopup", "UI/PagePopup" (registered with the others).
+void RegisterInfoTemplates(engine::World& w);

@@ -75,11 +75,13 @@ engine::Object* BuildAlert(engine::World& w) {
     engine::Transform* root = &canvas->transform();
     auto* alert = canvas->object().addComponent<AlertPopCtr>();
     alert->mask = Mask(w, root);
-    engine::UiImage* body = uikit::Image(w, "Container", root, uikit::Center(0, 0, 580, 380), SheetSprite(sheet, "alert_frame"));
+    // Raised over the screen's middle, its OK inside the frame: nothing of it lies over the
+    // result's reward panel, so a tap on OK is never taken for one on what is under it.
+    engine::UiImage* body = uikit::Image(w, "Container", root, uikit::Center(0, 120, 580, 380), SheetSprite(sheet, "alert_frame"));
     alert->container = &body->rectTransform();
-    alert->text = uikit::Label(w, "Text", &body->transform(), uikit::Center(0, 0, 500, 220),
+    alert->text = uikit::Label(w, "Text", &body->transform(), uikit::Center(0, 20, 500, 160),
                                "No video is ready just now.\nPlease try again in a moment.", 32, kInk);
-    OkButton(w, &body->transform(), uikit::Bottom(0, -56, 280, 112), SheetSprite(sheet, "btn_ok"), [alert] { alert->OnClickOK(); });
+    OkButton(w, &body->transform(), uikit::Bottom(0, 26, 250, 100), SheetSprite(sheet, "btn_ok"), [alert] { alert->OnClickOK(); });
     alert->block = Block(w, root);
     return &canvas->object();
 }
@@ -107,10 +109,16 @@ engine::Object* BuildSkinPopup(engine::World& w) {
     engine::Object* o = uikit::Node(w, "SkinPopup", nullptr, uikit::Fill());
     auto* pop = o->addComponent<SkinPopCtr>();
     pop->skinPopAtlas = skins;
-    pop->mask = Mask(w, &o->transform());
+    engine::RawImage* mask = Mask(w, &o->transform());
+    pop->mask = mask;
+    // A tap beside the popup closes it as its close button does, keeping the stored skins.
+    mask->object().addComponent<engine::Button>()->onClick.subscribe([pop] { pop->Close(); });
     engine::UiImage* body = uikit::Image(w, "Container", &o->transform(), uikit::Center(0, 0, 640, 820), SheetSprite(sheet, "popup_frame"));
     pop->container = &body->rectTransform();
     engine::Transform* in = &body->transform();
+    engine::UiImage* close = uikit::Image(w, "BtnClose", in, {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -14}, {90, 96}},
+                                          SheetSprite(sheet, "btn_close"));
+    close->object().addComponent<UITouchScale>()->onClick.push_back([pop] { pop->Close(); });
 
     auto tab = [&](const char* name, float x, const char* look, int idx) {
         engine::UiImage* img = uikit::Image(w, name, in, uikit::Top(x, 72, 270, 90), SheetSprite(skins, look));
@@ -143,6 +151,11 @@ engine::Object* BuildSkinPopup(engine::World& w) {
             ->setRaycastTarget(false);
         uikit::Label(w, "Text", &price->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {26, 0}, {-60, 0}}, "0", 28, kInk,
                      engine::TextAnchor::MiddleCenter);
+        // 4: what a locked skin needs, shown beside its lock when it is picked.
+        engine::UiImage* need = uikit::Image(w, "Need", it, uikit::Center(0, -44, 170, 44), SheetSprite(skins, "need_tag"));
+        need->setRaycastTarget(false);
+        uikit::Label(w, "Text", &need->transform(), uikit::Fill(), "", 22, Color::white())->setRaycastTarget(false);
+        need->object().setActive(false);
         if (i == 0) {
             lock->object().setActive(false);
             price->setActive(false);
@@ -178,4 +191,5 @@ void RegisterScreenTemplates(engine::World& w) {
     w.registerTemplate("UI/AlertPopup", BuildAlert);
     w.registerTemplate("UI/NewSkinUnlockPop", BuildNewSkin);
     w.registerTemplate("UI/SkinPopup", BuildSkinPopup);
+    RegisterInfoTemplates(w);
 }

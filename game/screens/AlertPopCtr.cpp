@@ -26,12 +26,15 @@ AlertPopCtr* AlertPopCtr::CreateAlert(const std::string& info) {
 }
 
 void AlertPopCtr::start() {
+    ClosablePopup::start();
     engine::Graphic* m = mask.get();
     engine::RectTransform* c = container.get();
     if (m && c) startRoutine(popup::Open(m, c, block.get(), true));
 }
 
-void AlertPopCtr::OnClickOK() {
+void AlertPopCtr::OnClickOK() { Close(); }
+
+void AlertPopCtr::OnClose() {
     engine::Graphic* m = mask.get();
     engine::RectTransform* c = container.get();
     // Unlike the skin popups, nothing blocks the alert while it closes.

@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/screens/ClosablePopup.h"
 
 namespace engine {
 class Graphic;
@@ -15,7 +15,7 @@ class RectTransform;
 class Text;
 }  // namespace engine
 
-class AlertPopCtr : public engine::Component {
+class AlertPopCtr : public ClosablePopup {
 public:
     engine::Ref<engine::Graphic> mask;
     engine::Ref<engine::RectTransform> container;
@@ -29,4 +29,7 @@ public:
     void OnClickOK();
 
     void start() override;
+
+protected:
+    void OnClose() override;
 };

@@ -109,6 +109,7 @@ void Autoplay::lookAtResult() {
     if (!doubleTried_) {
         engine::UiImage* button = pop->DoubleRewardButton();
         doubleTried_ = true;
+        if (!pop->DoubleRewardOffered()) engine::logInfo("autoplay: no double reward offered (no rewarded videos here)");
         if (button && button->raycastTarget() && tap(button, "double reward")) {
             alertWait_ = kAlertPatience;
             return;

@@ -1,6 +1,7 @@
 // A player for the screens of a headless run: it taps, through the real pointer path and at the
 // buttons' places on screen, what a player would tap next — play on the home screen, once the
-// double reward (and OK on the alert that says no video is ready), then continue on the result —
+// double reward where it is offered (and OK on the alert if no video is ready), then continue on
+// the result —
 // and counts finished matches and the returns home that follow them. The match itself is the bot's.
 #pragma once
 

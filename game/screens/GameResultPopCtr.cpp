@@ -65,6 +65,26 @@ void GameResultPopCtr::start() {
         rewardPanel->setAlpha(0);
     }
     if (mask) mask->setColor({0, 0, 0, 0});
+    // Offering a video that can never come would only ever answer that none is ready.
+    Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance();
+    if (sdk && !sdk->HasRewardedVideo())
+        if (engine::UiImage* button = DoubleRewardButton()) {
+            engine::Transform* group = button->transform().parent();
+            (group && group != &rewardPanel->transform() ? group : &button->transform())->object().setActive(false);
+        }
+}
+
+bool GameResultPopCtr::DoubleRewardOffered() const {
+    engine::UiImage* button = DoubleRewardButton();
+    return button && button->object().activeInHierarchy();
+}
+
+void GameResultPopCtr::OnPressContinue() { freshPress_ = phase_ == Phase::Waiting; }
+
+void GameResultPopCtr::OnClickContinue() {
+    if (!freshPress_) return;
+    freshPress_ = false;
+    OnClickTapHome();
 }
 
 void GameResultPopCtr::Show(HeroDeadWay deadWay) {

@@ -47,11 +47,18 @@ public:
     void OnClickDoubleReward();
     void DoubleReward();
     void OnClickTapHome();
+    // The continue control's press and click: only a press that began once the popup took taps
+    // continues, so a finger still down from the match cannot skip the result.
+    void OnPressContinue();
+    void OnClickContinue();
 
     // Where the popup is: the player can tap the two controls only while it waits.
     enum class Phase { Opening, Revealing, Waiting, Leaving };
     Phase phase() const { return phase_; }
     bool rewardDoubled() const { return doubled_; }
+    // Whether the offer to double the reward is shown: not where the platform has no rewarded
+    // videos at all.
+    bool DoubleRewardOffered() const;
     // The double-reward button's image (found in the reward panel), or null.
     engine::UiImage* DoubleRewardButton() const;
     // The reward panel's "TextMedal" text as shown.
@@ -66,4 +73,5 @@ private:
 
     Phase phase_ = Phase::Opening;
     bool doubled_ = false;
+    bool freshPress_ = false;  // a press on the continue control began while waiting
 };

@@ -12,6 +12,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
+#include "game/foundation/PlayerRecords.h"
 #include "game/match/GameSceneMgr.h"
 #include "game/platform/PlatformSDK.h"
 #include "game/screens/GameResultPopCtr.h"
@@ -217,6 +218,12 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
     const int added = store.getInt(GameConsts::KEY_ADD_SOLDER_COUNT, 0) + crowd;
     store.setInt(GameConsts::KEY_ADD_SOLDER_COUNT, added);
     UnlockEach(sdk, added, {{5000, "achievement_5000"}, {2000, "achievement_2000"}, {1000, "achievement_1000_2"}}, false);
+
+    int place = 0;
+    if (mgr)
+        for (size_t i = 0; i < mgr->heroes().size(); ++i)
+            if (mgr->heroes()[i] == me) place = static_cast<int>(i) + 1;
+    PlayerRecords::NoteMatch(store, place, crowd);
 
     // One save for the whole match: a crash before it keeps the previous match's records whole.
     store.save();

@@ -1,16 +1,12 @@
 // The home screen's set-up, its staged appearance and its buttons.
 #include "game/screens/HomeUICtr.h"
 
-#include <filesystem>
-
 #include "game/audio/AudioManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
-#include "engine/io/Device.h"
-#include "engine/io/Paths.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/InputField.h"
@@ -19,6 +15,7 @@
 #include "game/foundation/GameTypes.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
+#include "game/platform/ISDKImpl.h"
 #include "game/platform/PlatformSDK.h"
 #include "game/screens/Loading.h"
 #include "game/screens/UiKit.h"
@@ -37,21 +34,6 @@ void OpenPopup(engine::Component& screen, const char* path) {
     if (!o) return;
     o->transform().setLocalPosition({0, 0, 0});
     o->transform().setLocalScale({1, 1, 1});
-}
-
-std::string FileUrl(const std::string& absolute) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : absolute) {
-        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
-            url += static_cast<char>(c);
-        } else {
-            url += '%';
-            url += hex[c >> 4];
-            url += hex[c & 15];
-        }
-    }
-    return url;
 }
 
 }  // namespace
@@ -133,33 +115,24 @@ void HomeUICtr::OnClickBtnSetting() {
     engine::RectTransform* bar = settingBar.get();
     if (!bar) return;
     uikit::StopAnims(bar->object());
-    if (_btnSettingIsOn) uikit::AnchoredYTo(*bar, -352, 0.3f, engine::Ease::InCubic);
-    else uikit::AnchoredYTo(*bar, 20, 0.3f, engine::Ease::OutCubic);
+    if (_btnSettingIsOn) uikit::AnchoredYTo(*bar, kDrawerClosedY, 0.3f, engine::Ease::InCubic);
+    else uikit::AnchoredYTo(*bar, kDrawerOpenY, 0.3f, engine::Ease::OutCubic);
     _btnSettingIsOn = !_btnSettingIsOn;
+    if (engine::Object* shield = settingShield.get()) shield->setActive(_btnSettingIsOn);
 }
 
 void HomeUICtr::OnClickSkinBtn() { OpenPopup(*this, "UI/SkinPopup"); }
 
-std::string HomeUICtr::LocalPageUrl(const std::string& page) {
-    engine::World* w = GameWorld::current();
-    if (!w) return {};
-    std::error_code ec;
-    std::filesystem::path file = std::filesystem::path(w->service<engine::Paths>().shippedDataDir()) / page;
-    file = std::filesystem::absolute(file, ec).lexically_normal();
-    if (ec || !std::filesystem::is_regular_file(file, ec)) return {};
-    return FileUrl(file.string());
-}
+std::string HomeUICtr::LocalPageUrl(const std::string& page) { return Supports::ShippedPageUrl(page); }
 
+// The platform decides where a page is read: the system browser on a phone, the game's own page
+// screen on the desktop and in the browser.
 void HomeUICtr::OnClickPrivacy() {
-    std::string url = LocalPageUrl(GameConsts::PRIVACY);
-    if (url.empty()) engine::logError(std::string("HomeUICtr: the page ") + GameConsts::PRIVACY + " is not in the game's data");
-    else engine::openUrl(url);
+    if (Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance()) sdk->ShowPage(GameConsts::PRIVACY);
 }
 
 void HomeUICtr::OnClickTerm() {
-    std::string url = LocalPageUrl(GameConsts::TERMS);
-    if (url.empty()) engine::logError(std::string("HomeUICtr: the page ") + GameConsts::TERMS + " is not in the game's data");
-    else engine::openUrl(url);
+    if (Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance()) sdk->ShowPage(GameConsts::TERMS);
 }
 
 void HomeUICtr::OnClickLeadboard() {
@@ -193,22 +166,30 @@ void HomeUICtr::OnSoundToggleChange(bool flag) {
     s.save();
 }
 
-void HomeUICtr::OnClickDifficulty() {
+int HomeUICtr::StoredDifficulty() {
+    std::string now = GameWorld::settings().getString(KEY_DIFFICULTY, kDifficulties[kDefaultDifficulty]);
+    for (int i = 0; i < 3; ++i)
+        if (now == kDifficulties[i]) return i;
+    return kDefaultDifficulty;
+}
+
+void HomeUICtr::OnSelectDifficulty(int idx) {
+    if (idx < 0 || idx >= 3) return;
     engine::SettingsStore& s = GameWorld::settings();
-    std::string now = s.getString(KEY_DIFFICULTY, kDifficulties[0]);
-    size_t next = 0;
-    for (size_t i = 0; i < 3; ++i)
-        if (now == kDifficulties[i]) next = (i + 1) % 3;
-    s.setString(KEY_DIFFICULTY, kDifficulties[next]);
-    s.save();
+    if (s.getString(KEY_DIFFICULTY, "") != kDifficulties[idx]) {
+        s.setString(KEY_DIFFICULTY, kDifficulties[idx]);
+        s.save();
+    }
     ShowDifficulty();
 }
 
 void HomeUICtr::ShowDifficulty() {
-    engine::Text* label = txtDifficulty.get();
-    if (!label) return;
-    std::string now = GameWorld::settings().getString(KEY_DIFFICULTY, kDifficulties[0]);
-    if (now == "easy") label->setText("EASY");
-    else if (now == "hard") label->setText("HARD");
-    else label->setText("NORMAL");
+    const int now = StoredDifficulty();
+    for (size_t i = 0; i < difficultyChoices.size(); ++i)
+        if (engine::UiImage* img = difficultyChoices[i].get()) {
+            const bool on = static_cast<int>(i) == now;
+            if (engine::SpritePtr look = on ? choiceOn : choiceOff) img->setSprite(look);
+            if (auto* label = img->object().getComponentInChildren<engine::Text>())
+                label->setColor(on ? engine::Color::rgb(0x1e2a44) : engine::Color{1, 1, 1, 0.8f});
+        }
 }

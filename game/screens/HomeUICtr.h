@@ -1,19 +1,22 @@
 // The home screen between matches: the medal count and the name field, the music and sound
-// switches (on means muted), the settings panel with the difficulty, the skin popup, the
+// switches (on means muted), the settings drawer with the difficulty selector, the skin popup, the
 // platform's leaderboard and achievements, the privacy and terms pages, and the play button that
 // starts a match through the loading overlay. Its main buttons appear in stages; at the end of
 // that it may announce a new skin and, after 2, 10 or 30 matches, offer the rate-us dialog.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/render/Sprite.h"
 #include "game/match/Difficulty.h"
 
 namespace engine {
 class CanvasGroup;
 class InputField;
+class Object;
 class RectTransform;
 class Text;
 class Toggle;
@@ -25,10 +28,14 @@ public:
     // Set when a match's reward unlocked a skin; the home screen shows the new-skin popup once.
     static inline bool haveNewSkinUnlock = false;
 
-    // The stored difficulty of the computer heroes and its choices, first the default.
-    // The match reads the same stored key (game/match/Difficulty.h).
+    // The stored difficulty of the computer heroes and its choices in the selector's order; the
+    // default is the middle one. The match reads the same stored key (game/match/Difficulty.h).
     static constexpr std::string_view KEY_DIFFICULTY = ::KEY_DIFFICULTY;
-    static constexpr const char* kDifficulties[3] = {"normal", "hard", "easy"};
+    static constexpr const char* kDifficulties[3] = {"easy", "normal", "hard"};
+    static constexpr int kDefaultDifficulty = 1;
+    // Where the drawer's slide goes: open, it stands above the settings button; closed, it is
+    // wholly below the screen's edge and only the button shows.
+    static constexpr float kDrawerOpenY = 20, kDrawerClosedY = -640;
 
     engine::Ref<engine::RectTransform> settingBar;
     engine::Ref<engine::Toggle> btnMusic;
@@ -38,7 +45,11 @@ public:
     engine::Ref<engine::UiImage> btnPlay;
     engine::Ref<engine::InputField> inputName;
     engine::Ref<engine::Text> txtPrize;
-    engine::Ref<engine::Text> txtDifficulty;  // shows the stored difficulty
+    // The selector's choices, in kDifficulties' order, and their looks.
+    std::vector<engine::Ref<engine::UiImage>> difficultyChoices;
+    engine::SpritePtr choiceOn, choiceOff;
+    // Lies under the open drawer over the rest of the screen: a tap on it closes the drawer.
+    engine::Ref<engine::Object> settingShield;
 
     bool settingsOpen() const { return _btnSettingIsOn; }
 
@@ -51,8 +62,10 @@ public:
     void OnClickPlay();
     void OnMusicToggleChange(bool flag);
     void OnSoundToggleChange(bool flag);
-    // Moves to the next difficulty (normal, hard, easy, normal...) and stores it.
-    void OnClickDifficulty();
+    // Picks and stores choice idx of kDifficulties; the selector shows it.
+    void OnSelectDifficulty(int idx);
+    // The index in kDifficulties of the stored difficulty (the default for anything else).
+    static int StoredDifficulty();
 
     // The address a shipped page (GameConsts::PRIVACY, TERMS) opens under: a file:// address of
     // the page in the shipped data folder, or empty when there is no such file.

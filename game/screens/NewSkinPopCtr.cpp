@@ -9,7 +9,10 @@
 #include "game/foundation/GameWorld.h"
 #include "game/screens/PopupAnim.h"
 
-void NewSkinPopCtr::start() { startRoutine(Open()); }
+void NewSkinPopCtr::start() {
+    ClosablePopup::start();
+    startRoutine(Open());
+}
 
 engine::Routine NewSkinPopCtr::Open() {
     if (engine::Object* b = block.get()) b->setActive(true);
@@ -34,7 +37,9 @@ void NewSkinPopCtr::Init() {
     }
 }
 
-void NewSkinPopCtr::OnClickOK() {
+void NewSkinPopCtr::OnClickOK() { Close(); }
+
+void NewSkinPopCtr::OnClose() {
     engine::Graphic* m = mask.get();
     engine::RectTransform* c = container.get();
     if (m && c) popup::Close(object(), *m, *c, block.get());

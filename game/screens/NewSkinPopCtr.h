@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Routine.h"
+#include "game/screens/ClosablePopup.h"
 #include "engine/render/Sprite.h"
 
 namespace engine {
@@ -16,7 +16,7 @@ class RectTransform;
 class UiImage;
 }  // namespace engine
 
-class NewSkinPopCtr : public engine::Component {
+class NewSkinPopCtr : public ClosablePopup {
 public:
     std::shared_ptr<engine::SpriteAtlas> uiAtlas;
     engine::Ref<engine::Graphic> mask;
@@ -29,6 +29,9 @@ public:
     void OnClickOK();
 
     void start() override;
+
+protected:
+    void OnClose() override;
 
 private:
     engine::Routine Open();

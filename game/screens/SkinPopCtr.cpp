@@ -39,7 +39,10 @@ int SkinNumber(const std::string& text) {
 
 }  // namespace
 
-void SkinPopCtr::start() { startRoutine(Open()); }
+void SkinPopCtr::start() {
+    ClosablePopup::start();
+    startRoutine(Open());
+}
 
 engine::Routine SkinPopCtr::Open() {
     _medal = GameWorld::settings().getInt(GameConsts::KEY_MEDAL, GameUtil::Instance().GameConfig().initMedal);
@@ -119,7 +122,9 @@ void SkinPopCtr::OnSelectTab(int idx) {
 void SkinPopCtr::OnClickPlatform(int idx) {
     const std::string no = std::to_string(idx + 1);
     if (HeroPageShown()) {
-        if (no == _selectedHero) return;
+        // The current choice again does nothing, unless a locked pick is showing: then it is the
+        // way back to a confirmable choice.
+        if (no == _selectedHero && _lockedPick.empty()) return;
         GameUtil::PlayClickBtnSound();
         for (auto& ref : heros)
             if (engine::RectTransform* item = ref.get())
@@ -132,18 +137,16 @@ void SkinPopCtr::OnClickPlatform(int idx) {
         if (idx >= 0 && static_cast<size_t>(idx) < heros.size())
             if (engine::RectTransform* item = heros[idx].get())
                 if (engine::UiImage* pic = Picture(*item)) uikit::Pulse(pic->transform(), kHeroPulse, kPulsePeriod);
-        engine::UiImage* ok = btnOK.get();
-        if (_medal < skin->unlockMedal) {
-            if (ok) {
-                ok->setRaycastTarget(false);
-                ok->setColor({0.5f, 0.5f, 0.5f, 0.65f});
-            }
+        // The current choice is already the player's, whatever its threshold says now.
+        if (no != _selectedHero && _medal < skin->unlockMedal) {
+            SetConfirmUsable(false);
+            _lockedPick = no;
+            ShowNeed(idx, skin->unlockMedal);
         } else {
-            if (ok) {
-                ok->setRaycastTarget(true);
-                ok->setColor(engine::Color::white());
-            }
+            SetConfirmUsable(true);
             _selectedHero = no;
+            _lockedPick.clear();
+            ShowNeed(-1, 0);
         }
         return;
     }
@@ -165,11 +168,49 @@ void SkinPopCtr::OnClickPlatform(int idx) {
     _selectedSoldier = no;
 }
 
+void SkinPopCtr::SetConfirmUsable(bool usable) {
+    engine::UiImage* ok = btnOK.get();
+    if (!ok) return;
+    ok->setRaycastTarget(usable);
+    ok->setColor(usable ? engine::Color::white() : engine::Color{0.5f, 0.5f, 0.5f, 0.65f});
+}
+
+void SkinPopCtr::ShowNeed(int idx, int medals) {
+    for (size_t i = 0; i < heros.size(); ++i) {
+        engine::RectTransform* item = heros[i].get();
+        engine::Object* tag = item ? Child(*item, 4) : nullptr;
+        if (!tag) continue;
+        const bool shown = static_cast<int>(i) == idx;
+        tag->setActive(shown);
+        if (shown)
+            if (auto* t = tag->getComponentInChildren<engine::Text>(true))
+                t->setText(std::to_string(medals) + (medals == 1 ? " medal" : " medals"));
+    }
+}
+
+std::string SkinPopCtr::NeedText() const {
+    for (const auto& ref : heros) {
+        engine::RectTransform* item = ref.get();
+        engine::Object* tag = item ? Child(*item, 4) : nullptr;
+        if (tag && tag->activeSelf())
+            if (auto* t = tag->getComponentInChildren<engine::Text>(true)) return t->text();
+    }
+    return {};
+}
+
 void SkinPopCtr::OnClickOK() {
+    if (!isOpen()) return;
+    MarkClosing();
     engine::SettingsStore& store = GameWorld::settings();
     store.setString(GameConsts::KEY_HERO_SKIN_NO, _selectedHero);
     store.setString(GameConsts::KEY_SOLDIER_SKIN_NO, _selectedSoldier);
     store.save();
+    CloseAnimated();
+}
+
+void SkinPopCtr::OnClose() { CloseAnimated(); }
+
+void SkinPopCtr::CloseAnimated() {
     engine::Graphic* m = mask.get();
     engine::RectTransform* c = container.get();
     if (m && c) popup::Close(object(), *m, *c, block.get());

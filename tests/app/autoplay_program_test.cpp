@@ -57,8 +57,9 @@ TEST(AutoplayProgram, ThreeMatchesThenASecondRunCarriesTheMedalsOver) {
         EXPECT_EQ(j["totalMedals"].get<int>(), total) << "each line's total adds its match's medals";
         EXPECT_GT(j["medals"].get<int>(), 0) << "every place pays something";
     }
-    EXPECT_NE(first.err.find("autoplay: the alert opened"), std::string::npos) << first.err;
-    EXPECT_NE(first.err.find("autoplay: the alert closed"), std::string::npos) << first.err;
+    // The desktop has no rewarded videos: the offer is not made, so no alert ever says none is ready.
+    EXPECT_NE(first.err.find("autoplay: no double reward offered"), std::string::npos) << first.err;
+    EXPECT_EQ(first.err.find("autoplay: the alert opened"), std::string::npos) << first.err;
     EXPECT_NE(first.err.find("match 3: "), std::string::npos) << "one plain line per match\n" << first.err;
 
     const std::string stored = Slurp(data / "settings.txt");

@@ -19,6 +19,8 @@ struct Record {
     std::vector<std::string> calls;
     std::map<std::pair<Supports::eAdsTypes, std::string>, bool> available;
     bool supportAchievement = true;
+    bool supportLeaderboard = true;
+    bool hasRewardedVideo = true;
     Supports::MessageBoxCallback messageBoxCallback;
     Supports::RateUsCallback rateUsCallback;
 
@@ -56,7 +58,7 @@ public:
     void ShowAchievement() override { r_->calls.push_back("ShowAchievement"); }
     bool SupportLeaderboard() override {
         r_->calls.push_back("SupportLeaderboard");
-        return true;
+        return r_->supportLeaderboard;
     }
     void SubmitScore(const std::string& id, int32_t score) override {
         r_->calls.push_back("SubmitScore " + id + " " + std::to_string(score));
@@ -102,6 +104,8 @@ public:
                     const std::string& path) override {
         r_->calls.push_back("ShareImage " + shareTitle + "|" + title + "|" + message + "|" + path);
     }
+
+    bool HasRewardedVideo() override { return r_->hasRewardedVideo; }
 
 private:
     std::shared_ptr<Record> r_;

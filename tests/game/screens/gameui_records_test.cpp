@@ -5,8 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 
 #include "ScreensMatchFixture.h"
+#include "game/foundation/PlayerRecords.h"
+#include "game/screens/GameResultPopCtr.h"
 
 namespace {
 
@@ -155,6 +158,77 @@ TEST_F(GameUiRecords, ALossReportsTheSoldiersAndTheLifetimeThresholdsOnly) {
                              "UnlockAchievement achievement_1000_2",
                          }))
         << "120 kills reach three thresholds; a loss neither counts a win nor reports one";
+}
+
+TEST_F(GameUiRecords, TheBestsAreKeptBesideTheCounters) {
+    struct Case {
+        const char* what;
+        bool win;
+        int bestPlace, bestCrowd, longest;  // stored before
+        int wantPlace, wantLongest;
+        bool crowdBetter;
+    } cases[] = {
+        {"a first win", true, 0, 0, 0, 1, 1, true},
+        {"a win that lengthens the streak past the longest", true, 3, 3, 2, 1, 3, true},
+        {"a loss keeps the bests", false, 1, 9999, 7, 1, 7, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.bestPlace) store().setInt(KEY_BEST_PLACE, c.bestPlace);
+        store().setInt(KEY_BEST_CROWD, c.bestCrowd);
+        store().setInt(KEY_LONGEST_WIN_STREAK, c.longest);
+        store().setInt("ContiuneWinCount", c.longest);
+        play();
+        if (HasFatalFailure()) return;
+        freezeComputers();
+        if (!c.win) leave(HeroDeadWay::BeKilled);
+        else mgr()->_heros = {me(), ai(0), ai(1), ai(2)};
+        const int crowd = 3 * me()->SoldierCount();
+        end(c.win ? HeroDeadWay::None : HeroDeadWay::BeKilled);
+        engine::SettingsStore reread(store().path());
+        EXPECT_EQ(reread.getInt(KEY_BEST_PLACE), c.wantPlace);
+        EXPECT_EQ(reread.getInt(KEY_BEST_CROWD), c.crowdBetter ? crowd : c.bestCrowd);
+        EXPECT_EQ(reread.getInt(KEY_LONGEST_WIN_STREAK), c.wantLongest);
+        TearDown();
+        SetUp();
+    }
+}
+
+TEST_F(GameUiRecords, TheFootstepsStopWhenTheMatchEnds) {
+    play();
+    if (HasFatalFailure()) return;
+    AudioManager* audio = AudioManager::Instance();
+    engine::AudioSource* walk = audio->GetMusicByPath("Audio/walk");
+    ASSERT_TRUE(walk) << "the footsteps play through the match";
+    EXPECT_TRUE(walk->isPlaying());
+    EXPECT_TRUE(walk->loop());
+    end(HeroDeadWay::Timeout);
+    frames(2);
+    walk = audio->GetMusicByPath("Audio/walk");
+    EXPECT_TRUE(!walk || !walk->isPlaying());
+    untilPopup();
+    EXPECT_EQ(audio->GetMusicByPath("Audio/walk"), nullptr) << "and do not come back with the result";
+}
+
+// The achievements screen lists what the game reports: every id a match and its result can
+// unlock, with everything reached, is on the list, and nothing on the list is never reported.
+TEST_F(GameUiRecords, EveryAchievementTheGameReportsIsListed) {
+    for (auto [key, value] : {std::pair{"WinCount", 999}, {"ContiuneWinCount", 99}, {"KillHeroCount", 999},
+                              {"AddSolderCount", 9999}, {"Medal", 5000}})
+        store().setInt(key, value);
+    play(MatchOf(1, 110));
+    if (HasFatalFailure()) return;
+    freezeComputers();
+    ASSERT_GE(3 * me()->SoldierCount(), 300);
+    end(HeroDeadWay::None);
+    untilWaiting();
+    if (HasFatalFailure()) return;
+    popup()->OnClickTapHome();
+    std::set<std::string> reported, listed;
+    for (const std::string& c : sdk.record->calls)
+        if (c.rfind("UnlockAchievement ", 0) == 0) reported.insert(c.substr(18));
+    for (const AchievementInfo& a : Achievements()) listed.insert(a.id);
+    EXPECT_EQ(reported, listed);
 }
 
 }  // namespace

@@ -148,13 +148,13 @@ TEST_F(HomeTest, PlayTappedTwiceStartsOneChangeOfScene) {
     EXPECT_FALSE(InputUtil::isOnUI);
 }
 
-TEST_F(HomeTest, TheSettingsPanelSlidesAndASecondTapSendsItBack) {
+TEST_F(HomeTest, TheSettingsDrawerSlidesAndASecondTapSendsItBack) {
     openHome();
     engine::RectTransform* bar = home->settingBar.get();
     const float closed = bar->anchoredPosition().y;
     home->OnClickBtnSetting();
     seconds(0.4f);
-    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, 20.f);
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, HomeUICtr::kDrawerOpenY);
     EXPECT_TRUE(home->settingsOpen());
     home->OnClickBtnSetting();
     frames(6);
@@ -163,24 +163,74 @@ TEST_F(HomeTest, TheSettingsPanelSlidesAndASecondTapSendsItBack) {
     frames(2);
     EXPECT_GT(bar->anchoredPosition().y, midway);
     seconds(0.4f);
-    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, 20.f);
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, HomeUICtr::kDrawerOpenY);
     home->OnClickBtnSetting();
     seconds(0.4f);
-    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, -352.f);
-    EXPECT_FLOAT_EQ(closed, -352.f);
+    EXPECT_FLOAT_EQ(bar->anchoredPosition().y, HomeUICtr::kDrawerClosedY);
+    EXPECT_FLOAT_EQ(closed, HomeUICtr::kDrawerClosedY);
 }
 
-TEST_F(HomeTest, TheDifficultyCyclesAndIsStored) {
+// Tapped where it stood, the settings button opens the drawer and, tapped there again, closes it:
+// nothing of the drawer comes to lie under it, so the difficulty stays as it was.
+TEST_F(HomeTest, TheSettingsButtonStaysPutAndATapOutsideClosesTheDrawer) {
     openHome();
-    EXPECT_EQ(home->txtDifficulty.get()->text(), "NORMAL");
-    const char* expected[] = {"hard", "easy", "normal"};
-    for (const char* e : expected) {
-        home->OnClickDifficulty();
-        EXPECT_EQ(settings.getString(HomeUICtr::KEY_DIFFICULTY), e);
+    appeared();
+    engine::Object* gear = world->find("BtnSetting");
+    ASSERT_TRUE(gear);
+    auto* gearImage = gear->getComponent<engine::UiImage>();
+    const engine::Vec2 at = centreOf(*gearImage);
+    const engine::Vec2 screen = world->service<engine::Input>().screenSize();
+    EXPECT_LT(at.x, screen.x * 0.25f);
+    EXPECT_LT(at.y, screen.y * 0.15f) << "bottom left";
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        tapAt(at);
+        seconds(0.4f);
+        ASSERT_TRUE(home->settingsOpen());
+        EXPECT_EQ(centreOf(*gearImage), at) << "the button did not move with the drawer";
+        tapAt(at);
+        seconds(0.4f);
+        EXPECT_FALSE(home->settingsOpen());
     }
-    settings.setString(HomeUICtr::KEY_DIFFICULTY, "hard");
+    EXPECT_FALSE(settings.hasKey(std::string(HomeUICtr::KEY_DIFFICULTY))) << "opening and closing picked a difficulty";
+
+    tapAt(at);
+    seconds(0.4f);
+    ASSERT_TRUE(home->settingsOpen());
+    tapAt({screen.x * 0.7f, screen.y * 0.5f});  // beside the drawer, over the name field
+    seconds(0.4f);
+    EXPECT_FALSE(home->settingsOpen());
+    EXPECT_FALSE(home->inputName.get()->isFocused()) << "the tap that closed the drawer went no further";
+}
+
+TEST_F(HomeTest, TheDifficultySelectorShowsEasyNormalHardAndStoresThePick) {
     openHome();
-    EXPECT_EQ(home->txtDifficulty.get()->text(), "HARD");
+    ASSERT_EQ(home->difficultyChoices.size(), 3u);
+    auto shown = [&] {
+        std::string out;
+        for (auto& ref : home->difficultyChoices) {
+            engine::UiImage* img = ref.get();
+            out += img->object().getComponentInChildren<engine::Text>()->text();
+            out += img->sprite() == home->choiceOn ? "* " : " ";
+        }
+        return out;
+    };
+    EXPECT_EQ(shown(), "EASY NORMAL* HARD ");
+    EXPECT_FALSE(settings.hasKey(std::string(HomeUICtr::KEY_DIFFICULTY))) << "showing stores nothing";
+    home->OnClickBtnSetting();
+    seconds(0.4f);
+    tap(*home->difficultyChoices[2].get());
+    EXPECT_EQ(settings.getString(HomeUICtr::KEY_DIFFICULTY), "hard");
+    EXPECT_EQ(shown(), "EASY NORMAL HARD* ");
+    tap(*home->difficultyChoices[2].get());
+    EXPECT_EQ(settings.getString(HomeUICtr::KEY_DIFFICULTY), "hard") << "the same choice again stays";
+    home->OnSelectDifficulty(0);
+    EXPECT_EQ(settings.getString(HomeUICtr::KEY_DIFFICULTY), "easy");
+
+    settings.setString(HomeUICtr::KEY_DIFFICULTY, "bogus");
+    openHome();
+    EXPECT_EQ(shown(), "EASY NORMAL* HARD ") << "an unknown stored value shows the default";
 }
 
 TEST_F(HomeTest, PrivacyAndTermsAreShippedLocalPagesTheBrowserMayOpen) {
@@ -197,4 +247,44 @@ TEST_F(HomeTest, PrivacyAndTermsAreShippedLocalPagesTheBrowserMayOpen) {
     for (std::string bad : {"file://" + data + "/GameConfig.json", "file://" + data, "file://" + data + "/nothere.html",
                             std::string("file://privacy.html"), "file://" + data + "/privacy.html%00.json"})
         EXPECT_FALSE(engine::isOpenableUrl(bad)) << bad;
+}
+
+TEST_F(HomeTest, TheHomeMusicLoopsFromTheStartAndGoesOnFromOneVisitToTheNext) {
+    openHome();
+    AudioManager* audio = AudioManager::Instance();
+    engine::AudioSource* bg = audio->BgmAudioSource();
+    ASSERT_TRUE(bg);
+    ASSERT_TRUE(bg->clip());
+    EXPECT_EQ(bg->clip()->name(), "home_bg");
+    EXPECT_TRUE(bg->loop());
+    EXPECT_TRUE(bg->isPlaying());
+    int started = 0;
+    audio->soundStarted().subscribe([&](const AudioManager::SoundStarted& s) {
+        if (s.kind == AudioManager::SoundKind::BgMusic) ++started;
+    });
+    seconds(1);
+    openHome();  // back home: the same tune goes on rather than starting again
+    EXPECT_EQ(started, 0);
+    EXPECT_TRUE(audio->BgmAudioSource()->isPlaying());
+}
+
+// The two platform buttons ask before they show: without the service they do nothing, with it
+// they show the won-matches leaderboard and the achievements.
+TEST_F(HomeTest, TheLeaderboardAndTrophyButtonsShowThePlatformsViewsOnlyWhereSupported) {
+    struct Case {
+        bool supported;
+        std::vector<std::string> want;
+    } cases[] = {
+        {true, {"SupportLeaderboard", "ShowLeaderboard leaderboard_won_matches", "SupportAchievement", "ShowAchievement"}},
+        {false, {"SupportLeaderboard", "SupportAchievement"}},
+    };
+    openHome();
+    appeared();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.supported ? "supported" : "not supported");
+        sdk.record->supportLeaderboard = sdk.record->supportAchievement = c.supported;
+        sdk.record->calls.clear();
+        for (const char* name : {"Leaderboard", "Achievements"}) tap(*world->find(name)->getComponent<engine::UiImage>());
+        EXPECT_EQ(sdk.record->calls, c.want);
+    }
 }

@@ -13,6 +13,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/input/Input.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiSystem.h"
 #include "engine/platform/Screen.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
@@ -61,5 +65,20 @@ struct ScreensWorld : ::testing::Test {
         for (int i = 0; i < n; ++i) world->step(1.f / 60.f);
     }
     void seconds(float s) { frames(static_cast<int>(s * 60.f + 0.5f)); }
+    // A press and a release through the pointer path, a frame each, then a frame to react.
+    void tapAt(engine::Vec2 at) {
+        auto& input = world->service<engine::Input>();
+        input.feedPointerDown(at);
+        frames(1);
+        input.feedPointerUp(at);
+        frames(2);
+    }
+    // The centre of an element on screen, as it will be hit tested.
+    engine::Vec2 centreOf(engine::Graphic& g) {
+        world->service<engine::UiSystem>().layout();
+        engine::Rect r = g.rectTransform().worldRect();
+        return {r.x + r.width * 0.5f, r.y + r.height * 0.5f};
+    }
+    void tap(engine::Graphic& g) { tapAt(centreOf(g)); }
     std::string sceneName() const { return world->activeScene() ? world->activeScene()->name() : std::string(); }
 };

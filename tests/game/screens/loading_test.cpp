@@ -2,6 +2,7 @@
 // game input held off for the whole change, a second request dropped, an empty target.
 #include <vector>
 
+#include "engine/resources/Resources.h"
 #include "loading_screens_fixture.h"
 
 namespace {
@@ -97,4 +98,30 @@ TEST_F(LoadingTest, AnEmptyTargetClosesTheCoverAndWaitsForRemove) {
     EXPECT_EQ(Loading::current, nullptr);
     EXPECT_FALSE(InputUtil::isOnUI);
     EXPECT_TRUE(world->find("in Here"));
+}
+
+// The pass through "LoadingScene" is where what the old scene loaded and nothing holds any more is
+// let go, before the next scene loads its own; what someone still holds stays.
+TEST_F(LoadingTest, PassingThroughTheLoadingSceneReleasesWhatNothingHolds) {
+    make();
+    stubScene("Target", 3);
+    auto& store = world->service<engine::Resources>();
+    ASSERT_TRUE(store.loadSprite("UI/logo"));  // dropped at once: only the store has it
+    engine::SpritePtr held = store.loadSprite("UI/home_bg");
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(store.isLoaded("UI/logo", engine::ResourceKind::Sprite));
+    bool logoAtLoading = true, heldAtLoading = false;
+    std::string scene;
+    Loading* l = Loading::ShowLoading("Target");
+    ASSERT_TRUE(l);
+    l->OnLoading.subscribe([&](Loading*) {
+        scene = sceneName();
+        logoAtLoading = store.isLoaded("UI/logo", engine::ResourceKind::Sprite);
+        heldAtLoading = store.isLoaded("UI/home_bg", engine::ResourceKind::Sprite);
+    });
+    seconds(4);
+    EXPECT_EQ(scene, "LoadingScene");
+    EXPECT_FALSE(logoAtLoading) << "an asset nothing holds is released on the way";
+    EXPECT_TRUE(heldAtLoading) << "one still held is kept";
+    EXPECT_EQ(sceneName(), "Target");
 }

@@ -7,6 +7,8 @@
 #include "ScreensMatchFixture.h"
 #include "game/ads/PluginManager.h"
 #include "game/screens/AlertPopCtr.h"
+#include "engine/input/Input.h"
+#include "engine/ui/UiSystem.h"
 
 namespace {
 
@@ -166,6 +168,70 @@ TEST_F(ResultPopup, DoublingTurnsFifteenIntoThirtyOnceAndContinuingStoresIt) {
     EXPECT_EQ(reported, 30);
     EXPECT_EQ(total, 37);
     EXPECT_TRUE(pop->block->activeSelf());
+}
+
+// Where the platform has no rewarded videos at all the offer is not made; where it has them but
+// none is ready, the alert says so, over the screen's middle, clear of the reward panel.
+TEST_F(ResultPopup, TheDoubleRewardIsOfferedOnlyWhereRewardedVideosExist) {
+    for (bool videos : {true, false}) {
+        SCOPED_TRACE(videos ? "videos, none ready" : "no videos at all");
+        sdk.record->hasRewardedVideo = videos;
+        play();
+        if (HasFatalFailure()) return;
+        end(HeroDeadWay::Timeout);
+        untilWaiting();
+        if (HasFatalFailure()) return;
+        GameResultPopCtr* pop = popup();
+        EXPECT_EQ(pop->DoubleRewardOffered(), videos);
+        if (videos) {
+            pop->OnClickDoubleReward();
+            frames(45);
+            AlertPopCtr* alert = world->findObjectOfType<AlertPopCtr>();
+            ASSERT_TRUE(alert);
+            world->service<engine::UiSystem>().layout();
+            engine::Rect ok = alert->container.get()->transform().find("BtnOK")->object().getComponent<engine::RectTransform>()->worldRect();
+            engine::Rect panel = pop->rewardPanel->object().getComponent<engine::RectTransform>()->worldRect();
+            EXPECT_LT(panel.y + panel.height, ok.y) << "the alert's OK stands above the reward panel";
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
+// A finger still down from the match, or pressed while the result was revealing, does not skip
+// the result when it lifts; a press that begins once the popup takes taps continues.
+TEST_F(ResultPopup, OnlyAPressThatBeganOnceThePopupTookTapsContinues) {
+    struct Case {
+        const char* what;
+        bool pressDuringMatch;  // else during the reveal
+    } cases[] = {{"held from the match", true}, {"pressed during the reveal", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        play();
+        if (HasFatalFailure()) return;
+        auto& input = world->service<engine::Input>();
+        const engine::Vec2 at{360, 1220};  // high on the darkened screen, over nothing but the tap area
+        if (c.pressDuringMatch) input.feedPointerDown(at);
+        frames(2);
+        end(HeroDeadWay::Timeout);
+        if (!c.pressDuringMatch) {
+            untilPopup();
+            frames(40);
+            input.feedPointerDown(at);
+        }
+        untilWaiting();
+        if (HasFatalFailure()) return;
+        input.feedPointerUp(at);
+        frames(3);
+        EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Waiting) << "the old press did not continue";
+        input.feedPointerDown(at);
+        frames(1);
+        input.feedPointerUp(at);
+        frames(3);
+        EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Leaving) << "a fresh tap continues";
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

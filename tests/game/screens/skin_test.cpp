@@ -2,11 +2,14 @@
 // count), a locked pick greying the confirm button, what confirming stores, and the new-skin
 // popup's picture.
 #include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "game/foundation/GameTypes.h"
 #include "loading_screens_fixture.h"
 #include "game/screens/NewSkinPopCtr.h"
+#include "game/screens/AlertPopCtr.h"
+#include "game/screens/ClosablePopup.h"
 #include "game/screens/SkinPopCtr.h"
 #include "game/screens/UiKit.h"
 
@@ -18,6 +21,7 @@ struct SkinTest : ScreensWorld {
         make();
         GameUtil::Instance().ApplyConfiguration(json, std::vector<uint8_t>{'A', '\n'});
         canvas = uikit::ScreenCanvas(*world, "Canvas", 0);
+        world->createObject("EventSystem")->addComponent<engine::EventSystem>();
     }
     template <class T>
     T* open(const char* path) {
@@ -77,6 +81,7 @@ TEST_F(SkinTest, ALockedPickGreysTheConfirmButtonUntilAnAvailableOneIsPicked) {
     EXPECT_FALSE(ok->raycastTarget());
     EXPECT_EQ(ok->color(), (engine::Color{0.5f, 0.5f, 0.5f, 0.65f}));
     EXPECT_EQ(pop->selectedHero(), "1");
+    EXPECT_EQ(pop->NeedText(), "100 medals") << "the locked pick says what it needs";
     pop->OnSelectTab(1);  // the soldier page changes nothing of that
     pop->OnClickPlatform(3);
     EXPECT_FALSE(ok->raycastTarget());
@@ -116,4 +121,61 @@ TEST_F(SkinTest, TheNewSkinPopupShowsTheLatestAvailableSkin) {
     pop->OnClickOK();
     seconds(0.6f);
     EXPECT_FALSE(pop->object().activeSelf());
+}
+
+// With only the first hero available, a locked pick must not trap the player: the first hero
+// again makes the confirm button usable, and the close button leaves with the stored choice.
+TEST_F(SkinTest, ALockedPickIsUndoneByTheCurrentChoiceAndTheCloseButtonKeepsTheStoredSkins) {
+    settings.setInt(GameConsts::KEY_MEDAL, 0);
+    settings.setString(GameConsts::KEY_SOLDIER_SKIN_NO, "2");
+    configure(kTable);
+    SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+    ASSERT_TRUE(pop);
+    engine::UiImage* ok = pop->btnOK.get();
+    pop->OnClickPlatform(1);  // 40 medals: locked
+    ASSERT_FALSE(ok->raycastTarget());
+    pop->OnClickPlatform(0);  // the current choice, again
+    EXPECT_TRUE(ok->raycastTarget());
+    EXPECT_EQ(ok->color(), engine::Color::white());
+    EXPECT_EQ(pop->NeedText(), "") << "the tag goes with the locked pick";
+    EXPECT_EQ(pop->lockedPick(), "");
+    int clicks = effects["Audio/button_common"];
+    pop->OnClickPlatform(0);
+    EXPECT_EQ(effects["Audio/button_common"], clicks) << "once taken back, the current choice is inert again";
+
+    // Picks, then the close button: nothing stored.
+    pop->OnSelectTab(1);
+    pop->OnClickPlatform(3);
+    pop->OnSelectTab(0);
+    pop->OnClickPlatform(1);
+    engine::Object* close = pop->container.get()->transform().find("BtnClose") ? &pop->container.get()->transform().find("BtnClose")->object() : nullptr;
+    ASSERT_TRUE(close);
+    tap(*close->getComponent<engine::UiImage>());
+    seconds(0.6f);
+    EXPECT_FALSE(pop->object().activeSelf()) << "closed";
+    EXPECT_FALSE(settings.hasKey(GameConsts::KEY_HERO_SKIN_NO));
+    EXPECT_EQ(settings.getString(GameConsts::KEY_SOLDIER_SKIN_NO), "2");
+}
+
+TEST_F(SkinTest, ATapBesideThePopupClosesItAndCloseTopClosesTheNewestPopup) {
+    configure(kTable);
+    SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+    ASSERT_TRUE(pop);
+    tapAt({20, 20});  // the mask, outside the frame
+    seconds(0.6f);
+    EXPECT_FALSE(pop->object().activeSelf());
+    EXPECT_FALSE(settings.hasKey(GameConsts::KEY_HERO_SKIN_NO));
+
+    EXPECT_FALSE(ClosablePopup::CloseTop(*world)) << "nothing open";
+    SkinPopCtr* skins = open<SkinPopCtr>("UI/SkinPopup");
+    AlertPopCtr* alert = AlertPopCtr::CreateAlert("");
+    frames(45);
+    EXPECT_EQ(ClosablePopup::Top(*world), alert);
+    EXPECT_TRUE(ClosablePopup::CloseTop(*world));
+    EXPECT_EQ(ClosablePopup::Top(*world), skins) << "the alert is closing; the skin popup is on top now";
+    EXPECT_TRUE(ClosablePopup::CloseTop(*world));
+    EXPECT_FALSE(ClosablePopup::CloseTop(*world));
+    seconds(0.6f);
+    EXPECT_FALSE(skins->object().activeSelf());
+    EXPECT_FALSE(alert->object().activeSelf());
 }
