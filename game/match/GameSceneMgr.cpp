@@ -198,6 +198,7 @@ engine::Routine GameSceneMgr::Setup() {
 
 void GameSceneMgr::PlayGame() {
     _isStarted = true;
+    _clockStart = totalTime;
     engine::logDebug("match: play starts, " + std::to_string(_heros.size()) + " heroes");
     // What a long session holds at each match start, so a soak can see whether it grows.
     engine::logDebug("match: assets held: " +

@@ -66,6 +66,7 @@ public:
     Hero* _me = nullptr;
     bool _isGameOver = false;
     bool _isStarted = false;
+    int _clockStart = 0;
     bool enableLimitCircle = false;
     LIneRenderCircle* line = nullptr;
     engine::Transform* circleMask = nullptr;
@@ -81,6 +82,8 @@ public:
     std::shared_ptr<const engine::Sprite> GameKuluSprite() const { return _kulu; }
     Hero* Me() const { return _me; }
     bool IsStarted() const { return _isStarted; }
+    // Seconds the clock has counted down since play began (60 when time ran out), -1 before.
+    int ClockElapsed() const { return _isStarted ? _clockStart - totalTime : -1; }
     bool IsGameOver() const { return _isGameOver; }
 
     void awake() override;

@@ -30,6 +30,7 @@ MatchReport MakeMatchReport(const GameSceneMgr& mgr, uint64_t seed, uint64_t fra
     r.seed = seed;
     r.ending = ending;
     r.frames = frames;
+    r.clockSeconds = mgr.ClockElapsed();
     r.kills = mgr.Me() ? static_cast<int>(mgr.Me()->killedHeros.size()) : 0;
     for (const Hero* h : mgr.heroes())
         r.ranking.push_back({h->heroName, h->isAI, h->SoldierCount(), h->isDead, h->deadWay,
@@ -90,7 +91,8 @@ std::string MatchReportLine(const MatchReport& report, int matchNumber, uint64_t
     }
     line += ", " + std::to_string(report.kills) + (report.kills == 1 ? " kill" : " kills");
     line += ", crowd x" + std::to_string(me ? 3 * me->soldiers : 0);
-    const uint64_t seconds = (matchFrames + 30) / 60;
+    const uint64_t seconds =
+        report.clockSeconds >= 0 ? static_cast<uint64_t>(report.clockSeconds) : (matchFrames + 30) / 60;
     char length[32];
     std::snprintf(length, sizeof length, "%llu:%02llu", static_cast<unsigned long long>(seconds / 60),
                   static_cast<unsigned long long>(seconds % 60));

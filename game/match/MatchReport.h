@@ -23,6 +23,8 @@ struct MatchReport {
     uint64_t seed = 0;
     HeroDeadWay ending = HeroDeadWay::None;
     uint64_t frames = 0;
+    // What the clock counted down (60 when time ran out); -1 when play never began.
+    int clockSeconds = -1;
     int kills = 0;
     std::vector<Row> ranking;  // the final order of the hero list
     // What the player stored on continuing and the stored total then; a run that ends before the
@@ -41,5 +43,6 @@ std::string MatchReportJson(const GameSceneMgr& mgr, uint64_t seed, uint64_t fra
 
 // "match 2: you won, 1st of 4, 3 kills, crowd x54, 0:41" or
 // "match 1: Nick won; you were 3rd of 4 (killed by Nick), 0 kills, crowd x0, 0:27".
-// `matchFrames` is the match's own length at 60 frames a second.
+// The length is what the clock counted down, as the player saw it (1:00 when time ran out);
+// `matchFrames`, the scene's whole length at 60 frames a second, stands in when play never began.
 std::string MatchReportLine(const MatchReport& report, int matchNumber, uint64_t matchFrames);

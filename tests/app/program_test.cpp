@@ -84,6 +84,20 @@ TEST(ProgramTest, ComputerHeroesAreNamedFromTheShippedList) {
     }
 }
 
+// The plain line's length is what the clock counted down: a match that runs out of time reads
+// 1:00, as the clock the player watched (the deal before play is not on it).
+TEST(ProgramTest, AMatchThatRunsOutOfTimeLastsTheMinuteOnTheClock) {
+    TempDir dir;
+    Outcome r = run({"--headless", "--scene", "GameScene", "--seed", "3", "--bot", "--report", "json"}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    ASSERT_NE(r.out.find("\"ending\":\"Timeout\""), std::string::npos) << "seed 3 is expected to time out: " << r.out;
+    const size_t line = r.err.find("match 1: ");
+    ASSERT_NE(line, std::string::npos) << r.err;
+    const std::string text = r.err.substr(line, r.err.find('\n', line) - line);
+    EXPECT_NE(text.find("(time ran out)"), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 6), ", 1:00") << text;
+}
+
 // The loopback mix of a seeded headless match: ten seconds long, the music and the intro's battle
 // sound in it, and the same bytes every run.
 TEST(ProgramTest, AudioOutRendersTheWholeMixInSimulatedTime) {
