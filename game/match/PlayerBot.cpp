@@ -10,6 +10,12 @@
 
 namespace {
 constexpr float kStepPixels = 8.f;  // finger travel per frame: enough to reach full speed in a few frames
+// The bot drags within a field of its own, the same at every window size: the hero follows the
+// finger's travel, not where on the glass it is, so the window could only change when the finger
+// reaches an edge and lifts, and that must not depend on the window. The positions are fed as
+// they are (not moved to the real screen's middle), so every drag is the same float arithmetic
+// at every size; the field's middle, where each press lands, is clear of the display's buttons.
+constexpr engine::Vec2 kField{720, 1280};
 }
 
 engine::Vec2 PlayerBot::WantedDirection() const {
@@ -58,17 +64,15 @@ void PlayerBot::update() {
         }
         return;
     }
-    engine::Vec2 screen = input.screenSize();
-    if (screen.x <= 0 || screen.y <= 0) screen = {720, 1280};
     if (!pressed_) {
-        pointer_ = screen * 0.5f;
+        pointer_ = kField * 0.5f;
         input.feedPointerDown(pointer_);
         pressed_ = true;
         return;
     }
     pointer_ += WantedDirection() * kStepPixels;
-    // A finger that reaches the edge lifts and starts again from the middle.
-    if (pointer_.x < 20 || pointer_.y < 20 || pointer_.x > screen.x - 20 || pointer_.y > screen.y - 20) {
+    // A finger that reaches the field's edge lifts and starts again from the middle.
+    if (pointer_.x < 20 || pointer_.y < 20 || pointer_.x > kField.x - 20 || pointer_.y > kField.y - 20) {
         input.feedPointerUp(pointer_);
         pressed_ = false;
         return;
