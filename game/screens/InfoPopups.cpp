@@ -169,9 +169,13 @@ PageText ReadPageText(const std::string& html) {
     std::string titleTag;
     bool inTitle = false, inHeading = false, skip = false;
     std::string skipUntil;
+    bool headingBlock = false;  // the text gathered so far is a heading's
     auto flush = [&] {
         std::string p = Collapse(Decode(current));
-        if (!p.empty()) page.paragraphs.push_back(p);
+        if (!p.empty()) {
+            page.paragraphs.push_back(p);
+            page.headings.push_back(headingBlock);
+        }
         current.clear();
     };
     for (size_t i = 0; i < html.size();) {
@@ -212,17 +216,21 @@ PageText ReadPageText(const std::string& html) {
         const bool block = name == "p" || name == "div" || name == "li" || name == "ul" || name == "ol" || name == "br" ||
                            name == "section" || name == "article" || name == "tr" || name == "table" ||
                            (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6');
-        if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') inHeading = !closing && heading.empty();
+        const bool isHeading = name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6';
+        if (isHeading) inHeading = !closing && heading.empty();
         if (!block) continue;
         flush();
+        headingBlock = isHeading && !closing;
         if (!closing && name == "li") current = "\u2022 ";
     }
     flush();
     page.title = Collapse(Decode(titleTag));
     if (page.title.empty()) page.title = Collapse(Decode(heading));
     // The first heading repeats the title: the screen shows it once, as its title.
-    if (!page.paragraphs.empty() && page.paragraphs.front() == Collapse(Decode(heading)) && !heading.empty())
+    if (!page.paragraphs.empty() && !page.title.empty() && page.paragraphs.front() == page.title) {
         page.paragraphs.erase(page.paragraphs.begin());
+        page.headings.erase(page.headings.begin());
+    }
     return page;
 }
 
@@ -246,6 +254,7 @@ void PagePopCtr::Fill() {
     engine::Text* b = body.get();
     engine::RectTransform* area = bodyArea.get();
     lines_.clear();
+    headingLines_.clear();
     if (!b || !area) return;
     engine::FontPtr font = b->font() ? b->font() : world().service<engine::UiSystem>().defaultFont();
     const float size = static_cast<float>(b->fontSize());
@@ -256,7 +265,9 @@ void PagePopCtr::Fill() {
     settings.pixelSize = b->fontSize();
     settings.box = {box.x * 0.96f, 1e6f};
     settings.wrap = true;
-    for (const std::string& p : text.paragraphs) {
+    for (size_t n = 0; n < text.paragraphs.size(); ++n) {
+        const std::string& p = text.paragraphs[n];
+        const bool heading = n < text.headings.size() && text.headings[n];
         if (!lines_.empty()) lines_.emplace_back();
         if (!font) {
             lines_.push_back(p);
@@ -268,6 +279,7 @@ void PagePopCtr::Fill() {
             for (int g = line.first; g < line.first + line.count; ++g) AppendUtf8(s, layout.glyphs[static_cast<size_t>(g)].codepoint);
             while (!s.empty() && s.back() == ' ') s.pop_back();
             lines_.push_back(s);
+            if (heading) headingLines_.insert(lines_.size() - 1);
         }
     }
     const float lineHeight = font ? font->metrics(size).lineHeight() * b->lineSpacing() : size * 1.2f;
@@ -284,7 +296,9 @@ void PagePopCtr::ShowLines() {
     std::string shown;
     for (int i = first_; i < std::min(total, first_ + visible_); ++i) {
         if (i > first_) shown += '\n';
-        shown += lines_[static_cast<size_t>(i)];
+        // Headings in the page's own green; the body text is the game's own, so no other markup.
+        if (headingLines_.count(static_cast<size_t>(i))) shown += "<color=#14804a>" + lines_[static_cast<size_t>(i)] + "</color>";
+        else shown += lines_[static_cast<size_t>(i)];
     }
     if (engine::Text* b = body.get()) b->setText(shown);
     if (engine::RectTransform* thumb = scrollThumb.get()) {

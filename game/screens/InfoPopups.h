@@ -5,6 +5,7 @@
 // ClosablePopup::CloseTop close it. What they show is read from the store when they open.
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -78,6 +79,7 @@ protected:
 struct PageText {
     std::string title;
     std::vector<std::string> paragraphs;  // list items begin with a bullet
+    std::vector<bool> headings;           // for each paragraph: whether it was a heading
 };
 PageText ReadPageText(const std::string& html);
 
@@ -108,6 +110,7 @@ protected:
 private:
     void ShowLines();
     std::vector<std::string> lines_;
+    std::set<size_t> headingLines_;
     int first_ = 0, visible_ = 1;
     float lineHeight_ = 1;  // screen pixels
     bool dragging_ = false;

@@ -137,6 +137,8 @@ TEST_F(InfoScreens, HtmlBecomesParagraphsOfPlainText) {
         "<script>var x = '<p>no</p>';</script><p>last");
     EXPECT_EQ(p.title, "A & B");
     EXPECT_EQ(p.paragraphs, (std::vector<std::string>{"One two three <4> \u2014 A&bogus;", "\u2022 first", "\u2022 second", "line", "last"}));
+    EXPECT_EQ(p.headings, (std::vector<bool>{false, false, false, false, false})) << "the title's heading is not repeated";
+    EXPECT_EQ(ReadPageText("<title>T</title><h2>What</h2><p>Text</p>").headings, (std::vector<bool>{true, false}));
     EXPECT_TRUE(ReadPageText("").paragraphs.empty());
     EXPECT_EQ(ReadPageText("<p>cut <b").paragraphs, (std::vector<std::string>{"cut"})) << "a cut tag ends the text";
 }
@@ -165,6 +167,7 @@ TEST_F(InfoScreens, APageIsShownAsTextThatScrollsByDraggingAndStaysWithinThePage
     ASSERT_GT(total, page->VisibleLines());
     EXPECT_EQ(page->Lines().front(), "Paragraph 1 of the long page.");
     EXPECT_EQ(page->body.get()->text().rfind("Paragraph 1 ", 0), 0u);
+    EXPECT_EQ(page->body.get()->text().find('<'), std::string::npos) << "no heading, no markup";
 
     // A drag upwards through the pointer path moves on through the page.
     auto& input = world->service<engine::Input>();
