@@ -58,6 +58,23 @@ Outcome run(const std::vector<std::string>& args, const TempDir& dir, const std:
 
 void copyData(const fs::path& to) { fs::copy(SUITSTORM_SOURCE_DATA_DIR, to, fs::copy_options::recursive); }
 
+// A pointer script taps through the real input path as a person would: the settings button at
+// the bottom left, then "EASY" in the drawer it opened; the pick is what gets stored.
+TEST(ProgramTest, APointerScriptTapsThroughTheScreens) {
+    ASSERT_TRUE(fs::exists(kProgram));
+    TempDir dir;
+    Outcome r = run({"--headless", "--scene", "HomeScene", "--frames", "300", "--pointer",
+                     "180 down 94 82; 181 up 94 82; 240 down 94 545; 241 up 94 545"},
+                    dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    const std::string stored = slurp(dir.path / "player" / "settings.txt");
+    EXPECT_NE(stored.find("Difficulty 4 easy"), std::string::npos) << stored;
+
+    Outcome bad = run({"--headless", "--frames", "1", "--pointer", "10 jump 3 4"}, dir);
+    EXPECT_EQ(bad.code, 2);
+    EXPECT_NE(bad.err.find("--pointer"), std::string::npos) << bad.err;
+}
+
 TEST(ProgramTest, ComputerHeroesAreNamedFromTheShippedList) {
     ASSERT_TRUE(fs::exists(kProgram));
     auto text = engine::readFileText(std::string(SUITSTORM_SOURCE_DATA_DIR) + "/aiNames.txt");
