@@ -9,6 +9,9 @@ void ClosablePopup::start() { openedAt_ = ++opened_; }
 void ClosablePopup::Close() {
     if (!isOpen()) return;
     closing_ = true;
+    // A close while the popup is still opening (a key pressed at once) ends the opening first,
+    // so its growth cannot fight the closing.
+    stopAllRoutines();
     OnClose();
 }
 

@@ -28,6 +28,8 @@ engine::Routine Open(engine::Graphic* mask, engine::RectTransform* container, en
 void Close(engine::Object& popup, engine::Graphic& mask, engine::RectTransform& container, engine::Object* block) {
     Play("Audio/button_close");
     if (block) block->setActive(true);
+    uikit::StopAnims(container.object());
+    uikit::StopAnims(mask.object());
     uikit::ScaleTo(container.transform(), 0, 0.4f, engine::Ease::InBack);
     engine::Object* p = &popup;
     uikit::FadeTo(mask, 0, 0.2f).delay(0.3f).onComplete([p] { p->setActive(false); });

@@ -179,3 +179,15 @@ TEST_F(SkinTest, ATapBesideThePopupClosesItAndCloseTopClosesTheNewestPopup) {
     EXPECT_FALSE(skins->object().activeSelf());
     EXPECT_FALSE(alert->object().activeSelf());
 }
+
+TEST_F(SkinTest, ClosingWhileThePopupIsStillOpeningLeavesItClosed) {
+    configure(kTable);
+    engine::Object* o = world->instantiate("UI/SkinPopup", &canvas->transform());
+    frames(8);  // the mask is still fading in
+    auto* pop = o->getComponent<SkinPopCtr>();
+    ASSERT_TRUE(pop->isOpen());
+    EXPECT_TRUE(ClosablePopup::CloseTop(*world));
+    seconds(1);
+    EXPECT_FALSE(o->activeSelf());
+    EXPECT_FLOAT_EQ(pop->container.get()->transform().localScale().x, 0) << "the opening's growth did not win";
+}
