@@ -169,20 +169,28 @@ TEST_F(InfoScreens, APageIsShownAsTextThatScrollsByDraggingAndStaysWithinThePage
     EXPECT_EQ(page->body.get()->text().rfind("Paragraph 1 ", 0), 0u);
     EXPECT_EQ(page->body.get()->text().find('<'), std::string::npos) << "no heading, no markup";
 
-    // A drag upwards through the pointer path moves on through the page.
+    // A drag upwards, with the mouse or a finger, moves on through the page.
     auto& input = world->service<engine::Input>();
     const engine::Vec2 at = centreOf(*page->bodyArea.get()->object().getComponent<engine::Graphic>());
-    input.feedPointerDown(at);
-    frames(1);
-    for (int i = 1; i <= 10; ++i) {
-        input.feedPointerMove({at.x, at.y + 30.f * static_cast<float>(i)});
+    for (bool finger : {false, true}) {
+        SCOPED_TRACE(finger ? "a finger" : "the mouse");
+        page->ScrollBy(-1000);
+        auto step = [&](int i) { return engine::Vec2{at.x, at.y + 30.f * static_cast<float>(i)}; };
+        finger ? input.feedTouchDown(1, at) : input.feedPointerDown(at);
         frames(1);
+        for (int i = 1; i <= 10; ++i) {
+            finger ? input.feedTouchMove(1, step(i)) : input.feedPointerMove(step(i));
+            frames(1);
+        }
+        finger ? input.feedTouchUp(1, step(10)) : input.feedPointerUp(step(10));
+        frames(2);
+        const int after = page->FirstLine();
+        EXPECT_GT(after, 3);
+        EXPECT_EQ(page->body.get()->text().rfind(page->Lines()[static_cast<size_t>(after)], 0), 0u);
+        input.feedPointerMove(step(20));  // the drag is over: moving on moves nothing
+        frames(2);
+        EXPECT_EQ(page->FirstLine(), after);
     }
-    input.feedPointerUp({at.x, at.y + 300});
-    frames(2);
-    const int after = page->FirstLine();
-    EXPECT_GT(after, 3);
-    EXPECT_EQ(page->body.get()->text().rfind(page->Lines()[static_cast<size_t>(after)], 0), 0u);
 
     page->ScrollBy(-1000);
     EXPECT_EQ(page->FirstLine(), 0);
