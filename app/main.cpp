@@ -116,9 +116,11 @@ int main(int argc, char** argv) {
         GameWorld::setSettings(nullptr);
         return 1;
     }
-    // The configuration is read before the first scene, so a run started straight in a match sees
-    // the shipped names and skins as a player arriving from the home screen would.
-    GameUtil::CreateLoaded();
+    // A run started straight in a scene reads the configuration first, so a match sees the shipped
+    // names and skins as a player arriving from the home screen would. The normal start leaves it
+    // to the launch scene: the logo is up before the configuration, and with it the sign-in and
+    // the first ad request, begins to load.
+    if (!opts.scene.empty()) GameUtil::CreateLoaded();
     if (opts.verbose)
         if (AudioManager* audio = AudioManager::Instance())
             audio->soundStarted().subscribe([](const AudioManager::SoundStarted& s) {

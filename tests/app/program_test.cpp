@@ -4,6 +4,7 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -186,6 +187,40 @@ TEST(ProgramTest, ADataFolderItCannotPlayWithIsRefusedByName) {
     Outcome r = run({"--headless", "--assets", (dir.path / "nowhere").string()}, dir);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("nowhere"), std::string::npos) << r.err;
+}
+
+// A normal start: the launch scene's logo fades in (0.75 s) and a moment later (1 s) the
+// configuration starts to load, and after it the sign-in and the first ad request; then the home
+// scene. A run started straight in a scene reads the configuration before that scene.
+TEST(ProgramTest, TheLaunchSceneLoadsTheConfigurationOnceItsLogoIsUp) {
+    const std::string config = "GameUtil: configuration loaded", signIn = "#DefaultSDKImpl::SilentAuthenticate",
+                      adRequest = "#DefaultSDKImpl::LoadAds", launch = "scene: loaded \"LaunchScene\"",
+                      home = "scene: loaded \"HomeScene\"";
+    {
+        TempDir dir;
+        Outcome r = run({"--headless", "--frames", "55", "--verbose"}, dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_NE(r.err.find(launch), std::string::npos) << r.err;
+        for (const std::string& early : {config, signIn, adRequest})
+            EXPECT_EQ(r.err.find(early), std::string::npos) << early << " while the logo fades in:\n" << r.err;
+    }
+    {
+        TempDir dir;
+        Outcome r = run({"--headless", "--frames", "240", "--verbose"}, dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        std::vector<size_t> at;
+        for (const std::string& line : {launch, config, signIn, adRequest, home}) at.push_back(r.err.find(line));
+        for (size_t i = 0; i < at.size(); ++i) ASSERT_NE(at[i], std::string::npos) << i << "\n" << r.err;
+        EXPECT_TRUE(std::is_sorted(at.begin(), at.end())) << r.err;
+    }
+    {
+        TempDir dir;
+        Outcome r = run({"--headless", "--frames", "5", "--verbose", "--scene", "GameScene", "--bot"}, dir);
+        ASSERT_EQ(r.code, 0) << r.err;
+        size_t loaded = r.err.find(config), match = r.err.find("scene: loaded \"GameScene\"");
+        ASSERT_NE(loaded, std::string::npos) << r.err;
+        EXPECT_LT(loaded, match) << r.err;
+    }
 }
 
 TEST(ProgramTest, AConfigurationItCannotReadFallsBackAndStillPlays) {
