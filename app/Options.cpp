@@ -1,6 +1,8 @@
 #include "app/Options.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cstddef>
 
 #include "engine/input/Input.h"
 
@@ -47,10 +49,15 @@ const char* UsageText() {
            "                      (default: $SUITSTORM_PLATFORM_SERVICES)\n";
 }
 
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+namespace {
+
+// The options one by one; on a refusal `start` is where the refused option began and `i` its last
+// word read (its value, when it took one).
+std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::string& error, size_t& start, size_t& i) {
     Options o;
-    for (size_t i = 0; i < args.size(); ++i) {
+    for (i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
+        start = i;
         auto value = [&](const char* what) -> const std::string* {
             if (i + 1 >= args.size()) {
                 error = a + " needs " + what;
@@ -180,4 +187,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         }
     }
     return o;
+}
+
+}  // namespace
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error, OptionsFault* fault) {
+    size_t start = 0, i = 0;
+    auto o = ParseFrom(args, error, start, i);
+    if (!o && fault) *fault = OptionsFault{start, args.empty() ? 1 : std::min(i, args.size() - 1) - start + 1};
+    return o;
+}
+
+Options ParseOptionsDroppingBad(std::vector<std::string> args, std::vector<std::string>& dropped) {
+    for (;;) {
+        std::string error;
+        OptionsFault fault;
+        if (auto o = ParseOptions(args, error, &fault)) return *o;
+        dropped.push_back(error);
+        if (args.empty()) return Options{};
+        // At least one word goes each time, so this ends.
+        size_t at = std::min(fault.at, args.size() - 1);
+        size_t end = std::min(args.size(), at + std::max<size_t>(fault.words, 1));
+        args.erase(args.begin() + static_cast<std::ptrdiff_t>(at), args.begin() + static_cast<std::ptrdiff_t>(end));
+    }
 }

@@ -1,6 +1,7 @@
 // The program's command line.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,6 +33,19 @@ struct Options {
     std::string services;  // --platform-services: "" = $SUITSTORM_PLATFORM_SERVICES, else the platform's
 };
 
-// Parses argv; on a bad argument returns nothing and sets `error` to a line naming it.
-std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
+// Where a refused command line went wrong: the first word of the refused option and how many
+// words it took (its value too, when it had one).
+struct OptionsFault {
+    size_t at = 0;
+    size_t words = 1;
+};
+
+// Parses argv; on a bad argument returns nothing and sets `error` to a line naming it (and
+// `fault`, when given, to where it is).
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error,
+                                    OptionsFault* fault = nullptr);
+// The options with every refused one (and the value it took) left out, one line in `dropped` for
+// each: for a command line nobody typed here, such as the one a browser page's address gives,
+// which must still start the game.
+Options ParseOptionsDroppingBad(std::vector<std::string> args, std::vector<std::string>& dropped);
 const char* UsageText();

@@ -7,6 +7,10 @@
 #include <string>
 #include <vector>
 
+#if defined(__EMSCRIPTEN__)
+#include <emscripten.h>
+#endif
+
 #include "app/Options.h"
 #include "engine/input/Input.h"
 #include "game/audio/AudioManager.h"
@@ -45,16 +49,42 @@ void PrintLine(std::FILE* to, const std::string& line) {
     std::fflush(to);
 }
 
+#if defined(__EMSCRIPTEN__)
+// The browser build runs in a page, or headless under node (where a bad option is refused as on
+// the desktop).
+bool InBrowserPage() { return EM_ASM_INT({ return typeof window === 'object' ? 1 : 0; }) != 0; }
+void TellPageOptionDropped(const std::string& line) {
+    EM_ASM({ if (Module.onOptionDropped) Module.onOptionDropped(UTF8ToString($0)); }, line.c_str());
+}
+#else
+bool InBrowserPage() { return false; }
+void TellPageOptionDropped(const std::string&) {}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    auto parsed = ParseOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-    if (!parsed) {
-        std::fprintf(stderr, "suitstorm: %s\n%s", error.c_str(), UsageText());
-        return 2;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    Options opts;
+    if (InBrowserPage()) {
+        // In a page the options come from its address, typed or linked by someone who sees no
+        // usage text: an option the program refuses is told on the page and left out, and the
+        // game starts without it.
+        std::vector<std::string> dropped;
+        opts = ParseOptionsDroppingBad(std::move(args), dropped);
+        for (const std::string& line : dropped) {
+            std::fprintf(stderr, "suitstorm: %s; started without it\n", line.c_str());
+            TellPageOptionDropped(line);
+        }
+    } else {
+        std::string error;
+        auto parsed = ParseOptions(args, error);
+        if (!parsed) {
+            std::fprintf(stderr, "suitstorm: %s\n%s", error.c_str(), UsageText());
+            return 2;
+        }
+        opts = *parsed;
     }
-    Options opts = *parsed;
     if (opts.help) {
         std::fputs(UsageText(), stdout);
         return 0;

@@ -19,7 +19,9 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     for (var i = 0; i < words.length; ++i) {
       var w = words[i];
       if (!Object.prototype.hasOwnProperty.call(fromPage, w)) {
-        console.warn('suitstorm: the page address may not set ' + w + '; ignored');
+        var why = w.indexOf('--') === 0 ? 'the page address may not set ' + w : '"' + w + '" is not an option';
+        console.warn('suitstorm: ' + why + '; ignored');
+        if (Module.onOptionDropped) Module.onOptionDropped(why);
         continue;
       }
       out.push(w);
@@ -28,6 +30,14 @@ var Module = typeof Module !== 'undefined' ? Module : {};
     return out;
   }
   if (!Module.arguments && inBrowser) Module.arguments = ['--assets', '/data'].concat(pageArguments());
+  // In a page the program's main returns only when it could not start (a running game keeps its
+  // frame loop): the page says so instead of staying on its loading bar.
+  if (inBrowser) {
+    Module.postRun = Module.postRun || [];
+    Module.postRun.push(function () {
+      if (typeof EXITSTATUS === 'number' && EXITSTATUS !== 0 && Module.onProgramEnded) Module.onProgramEnded(EXITSTATUS);
+    });
+  }
   if (!inBrowser) {
     // Under node (the headless bot) the program reads its code from beside itself: this
     // emscripten would hand the path to node's fetch, which takes only URLs.

@@ -89,3 +89,37 @@ TEST(OptionsTest, RefusesBadBotKindsAndDifficulties) {
 }
 
 }  // namespace
+
+// A command line that must start the game anyway (the browser page's address) loses only the
+// refused option and the value it took; everything around it still counts.
+TEST(OptionsTest, DroppingBadOptionsKeepsTheRest) {
+    const struct {
+        std::vector<std::string> args;
+        size_t dropped;
+        const char* said;  // in the first line about what was left out
+    } cases[] = {
+        {{"--assets", "/data", "--seed", "abc", "--ai-count", "1"}, 1, "--seed needs a whole number, not \"abc\""},
+        {{"--assets", "/data", "--difficulty", "bogus", "--ai-count", "1"}, 1, "--difficulty"},
+        {{"--assets", "/data", "--matches", "-1", "--ai-count", "1"}, 1, "--matches"},
+        {{"--assets", "/data", "--ai-count", "99", "--ai-count", "1"}, 1, "--ai-count needs a number from 0 to 3, not \"99\""},
+        {{"--assets", "/data", "--bot", "sideways", "--ai-count", "1"}, 1, "--bot"},
+        {{"--assets", "/data", "--ai-count", "1", "--seed"}, 1, "--seed needs"},
+        {{"--assets", "/data", "--seed", "x", "--matches", "0", "--ai-count", "1"}, 2, "--seed"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> dropped;
+        Options o = ParseOptionsDroppingBad(c.args, dropped);
+        ASSERT_EQ(dropped.size(), c.dropped) << c.args[2];
+        EXPECT_NE(dropped[0].find(c.said), std::string::npos) << dropped[0];
+        EXPECT_EQ(o.assets, "/data") << c.args[2];
+        EXPECT_EQ(o.aiCount, 1) << c.args[2];
+        EXPECT_EQ(o.seed, 0u) << c.args[2];
+        EXPECT_EQ(o.matches, -1) << c.args[2];
+        EXPECT_EQ(o.difficulty, "") << c.args[2];
+    }
+    std::vector<std::string> dropped;
+    Options o = ParseOptionsDroppingBad({"--seed", "7", "--autoplay"}, dropped);
+    EXPECT_TRUE(dropped.empty());
+    EXPECT_EQ(o.seed, 7u);
+    EXPECT_TRUE(o.autoplay);
+}
