@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/TextEditing.h"
 #include "engine/input/WebKeys.h"
 #include "engine/platform/PointerMap.h"
 #include "engine/platform/Screen.h"
@@ -36,6 +37,72 @@ void setSoundRunning(bool running) {
         }
     }, running ? 1 : 0);
 }
+// The page's own text field: a real input element in the canvas's box, invisible, laid over the
+// interface's field while that has focus. Typing, a phone's keyboard and its autocorrect, input
+// methods and paste all edit it, and it hands its whole text to the game after every change; keys
+// typed there stay there (the game's key handler lets them pass). Return, Escape and a blur end
+// the editing.
+EM_JS(void, makeTextProxy, (const char* selector), {
+    var canvas = document.querySelector(UTF8ToString(selector));
+    if (!canvas || !canvas.parentElement || Module.suitstormText) return;
+    var input = document.createElement("input");
+    input.type = "text";
+    input.id = "suitstormText";
+    input.setAttribute("autocomplete", "off");
+    input.setAttribute("autocapitalize", "words");
+    input.setAttribute("enterkeyhint", "done");
+    // Invisible but focusable, and 16 px so that a phone does not zoom the page to it.
+    input.style.cssText = "position:absolute;display:none;margin:0;padding:0 4px;border:0;outline:none;" +
+        "box-sizing:border-box;background:transparent;color:transparent;caret-color:transparent;" +
+        "opacity:0;font:16px sans-serif;z-index:1;";
+    canvas.parentElement.appendChild(input);
+    var shown = false, composing = false, letting = false;
+    function send() {
+        if (!composing) Module.ccall("suitstorm_text_edited", null, ["string"], [input.value.slice(0, 4096)]);
+    }
+    input.addEventListener("compositionstart", function () { composing = true; });
+    input.addEventListener("compositionend", function () { composing = false; send(); });
+    input.addEventListener("input", send);
+    input.addEventListener("keydown", function (e) {
+        e.stopPropagation();
+        if (e.key === "Enter" || e.key === "Escape") { e.preventDefault(); input.blur(); }
+    });
+    input.addEventListener("keyup", function (e) { e.stopPropagation(); });
+    input.addEventListener("blur", function () {
+        if (shown && !letting) Module.ccall("suitstorm_text_edit_ended", null, [], []);
+    });
+    Module.suitstormText = {
+        // Left, top, width and height in CSS pixels of the canvas's box.
+        show: function (left, top, width, height, text) {
+            input.style.left = (canvas.offsetLeft + left) + "px";
+            input.style.top = (canvas.offsetTop + top) + "px";
+            input.style.width = width + "px";
+            input.style.height = height + "px";
+            if (!shown) {
+                shown = true;
+                input.style.display = "block";
+                input.value = text;
+                input.focus({preventScroll: true});
+                input.setSelectionRange(text.length, text.length);
+            } else if (!composing && input.value !== text) {
+                input.value = text;  // the game cut it (its limit) or changed it
+            }
+        },
+        hide: function () {
+            if (!shown) return;
+            letting = true;
+            input.blur();
+            letting = false;
+            shown = false;
+            input.style.display = "none";
+        },
+        // From inside a touch's or click's own handler, where a phone lets a page open its
+        // keyboard: focus again what the game's frame could only show.
+        refocus: function () {
+            if (shown && document.activeElement !== input) input.focus({preventScroll: true});
+        }
+    };
+});
 }  // namespace
 
 struct App::Impl {
@@ -53,8 +120,17 @@ struct App::Impl {
     double lastMs = 0;      // when the last step ran; 0: none yet (or the page was hidden since)
     bool hidden = false;
 
+    bool mouseHeld = false;  // the left button went down on the canvas and is not up yet
+    // What the page's text field was last told: shown over which rectangle, holding what.
+    bool textShown = false;
+    Rect textRect;
+    std::string textHeld;
+
     Input& input() { return world->service<Input>(); }
     bool followPage();  // true when the drawable size changed
+    // A position in the page's viewport (an event's clientX / clientY) as drawable pixels of the
+    // canvas; `inside` tells whether it lies on the canvas.
+    Vec2 fromClient(double clientX, double clientY, bool* inside = nullptr);
     void frame();
 
     static EM_BOOL onTouch(int type, const EmscriptenTouchEvent* e, void* user);
@@ -62,7 +138,40 @@ struct App::Impl {
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* user);
     static void frameThunk(void* user) { static_cast<Impl*>(user)->frame(); }
+    void followTextEditing();
 };
+
+namespace {
+World* drawingWorld = nullptr;  // the world of the app on the page, for the text field's calls
+}  // namespace
+
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void suitstorm_text_edited(const char* text) {
+    if (drawingWorld && text) drawingWorld->service<TextEditing>().feedText(text);
+}
+EMSCRIPTEN_KEEPALIVE void suitstorm_text_edit_ended() {
+    if (drawingWorld) drawingWorld->service<TextEditing>().feedEnd();
+}
+}
+
+// Shows, moves or hides the page's text field after a frame, as the focused interface field is.
+void App::Impl::followTextEditing() {
+    const TextEditing::Field* f = world->service<TextEditing>().focused();
+    if (!f) {
+        if (textShown) EM_ASM({ if (Module.suitstormText) Module.suitstormText.hide(); });
+        textShown = false;
+        return;
+    }
+    if (textShown && f->screen == textRect && f->text == textHeld) return;
+    textShown = true;
+    textRect = f->screen;
+    textHeld = f->text;
+    // Drawable pixels (origin bottom-left) to CSS pixels of the canvas's box (origin top-left).
+    double sx = pixelW > 0 ? cssW / pixelW : 1, sy = pixelH > 0 ? cssH / pixelH : 1;
+    EM_ASM({ if (Module.suitstormText) Module.suitstormText.show($0, $1, $2, $3, UTF8ToString($4)); },
+           f->screen.x * sx, (pixelH - f->screen.yMax()) * sy, f->screen.width * sx, f->screen.height * sy,
+           f->text.c_str());
+}
 
 // The canvas fills its box in the page; its drawable is that box in device pixels, so a phone
 // draws at its full resolution and a rotation or a resized window follows at the next frame.
@@ -79,10 +188,32 @@ bool App::Impl::followPage() {
     pixelW = std::max(1, static_cast<int>(std::lround(w * r)));
     pixelH = std::max(1, static_cast<int>(std::lround(h * r)));
     emscripten_set_canvas_element_size(kCanvas, pixelW, pixelH);
-    pointers.setSizes(static_cast<int>(std::lround(w)), static_cast<int>(std::lround(h)), pixelW, pixelH);
     world->service<Screen>().set(pixelW, pixelH, static_cast<float>(96.0 * r));
     input().setScreenSize(Vec2{static_cast<float>(pixelW), static_cast<float>(pixelH)});
     return true;
+}
+
+// Every pointer position is read against the canvas's own place in the page, whichever element
+// reported the event: on a wide screen the canvas stands in a centred column, and a release
+// reported by the document in page coordinates must land where its press did.
+Vec2 App::Impl::fromClient(double clientX, double clientY, bool* inside) {
+    double box[4] = {0, 0, cssW, cssH};
+    EM_ASM({
+        var c = document.querySelector(UTF8ToString($1));
+        if (!c) return;
+        var r = c.getBoundingClientRect();
+        var at = $0 >> 3;
+        HEAPF64[at] = r.left;
+        HEAPF64[at + 1] = r.top;
+        HEAPF64[at + 2] = r.width;
+        HEAPF64[at + 3] = r.height;
+    }, box, kCanvas);
+    double x = clientX - box[0], y = clientY - box[1];
+    if (inside) *inside = x >= 0 && y >= 0 && x < box[2] && y < box[3];
+    // The box's own size, not the one of the last frame: a resize reported before the next frame
+    // still maps onto the drawable the game draws now.
+    double sx = box[2] > 0 ? pixelW / box[2] : 1, sy = box[3] > 0 ? pixelH / box[3] : 1;
+    return {static_cast<float>(x * sx), static_cast<float>(pixelH - 1 - y * sy)};
 }
 
 EM_BOOL App::Impl::onTouch(int type, const EmscriptenTouchEvent* e, void* user) {
@@ -91,7 +222,7 @@ EM_BOOL App::Impl::onTouch(int type, const EmscriptenTouchEvent* e, void* user) 
     for (int i = 0; i < e->numTouches; ++i) {
         const EmscriptenTouchPoint& t = e->touches[i];
         if (!t.isChanged) continue;
-        Vec2 at = m.pointers.fromWindow(static_cast<float>(t.targetX), static_cast<float>(t.targetY));
+        Vec2 at = m.fromClient(static_cast<double>(t.clientX), static_cast<double>(t.clientY));
         if (type == EMSCRIPTEN_EVENT_TOUCHSTART) {
             in.feedTouchDown(m.pointers.fingerDown(t.identifier), at);
             continue;
@@ -101,10 +232,12 @@ EM_BOOL App::Impl::onTouch(int type, const EmscriptenTouchEvent* e, void* user) 
         if (type == EMSCRIPTEN_EVENT_TOUCHMOVE) {
             in.feedTouchMove(id, at);
         } else {
-            if (type == EMSCRIPTEN_EVENT_TOUCHEND)
+            if (type == EMSCRIPTEN_EVENT_TOUCHEND) {
                 in.feedTouchUp(id, at);
-            else
+                EM_ASM({ if (Module.suitstormText) Module.suitstormText.refocus(); });
+            } else {
                 in.feedTouchCancel(id, at);
+            }
             m.pointers.fingerUp(t.identifier);
         }
     }
@@ -112,24 +245,35 @@ EM_BOOL App::Impl::onTouch(int type, const EmscriptenTouchEvent* e, void* user) 
     return EM_TRUE;
 }
 
+// Presses start on the canvas only; moves and the release are heard on the whole document, so a
+// drag that leaves the canvas keeps steering and its release outside still ends it.
 EM_BOOL App::Impl::onMouse(int type, const EmscriptenMouseEvent* e, void* user) {
     auto& m = *static_cast<Impl*>(user);
-    Vec2 at = m.pointers.fromWindow(static_cast<float>(e->targetX), static_cast<float>(e->targetY));
+    bool inside = false;
+    Vec2 at = m.fromClient(static_cast<double>(e->clientX), static_cast<double>(e->clientY), &inside);
     Input& in = m.input();
     if (type == EMSCRIPTEN_EVENT_MOUSEMOVE) {
-        in.feedPointerMove(at);
+        if (m.mouseHeld || inside) in.feedPointerMove(at);
         return EM_FALSE;
     }
     if (e->button != 0) return EM_FALSE;
-    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN)
+    if (type == EMSCRIPTEN_EVENT_MOUSEDOWN) {
+        m.mouseHeld = true;
         in.feedPointerDown(at);
-    else
-        in.feedPointerUp(at);
+        return EM_TRUE;
+    }
+    if (!m.mouseHeld) return EM_FALSE;
+    m.mouseHeld = false;
+    in.feedPointerUp(at);
+    EM_ASM({ if (Module.suitstormText) Module.suitstormText.refocus(); });
     return EM_TRUE;
 }
 
 EM_BOOL App::Impl::onKey(int type, const EmscriptenKeyboardEvent* e, void* user) {
     auto& m = *static_cast<Impl*>(user);
+    // Keys typed into the page's text field are its own: it hands the game the text they make.
+    if (m.textShown && EM_ASM_INT({ return document.activeElement && document.activeElement.id === "suitstormText" ? 1 : 0; }))
+        return EM_FALSE;
     Input& in = m.input();
     int code = webKeyCode(e->key);
     bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
@@ -189,13 +333,14 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
     }
     if (m.mode == Mode::Window) {
         m.followPage();
+        drawingWorld = &world_;
+        makeTextProxy(kCanvas);
         emscripten_set_touchstart_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
         emscripten_set_touchmove_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
         emscripten_set_touchend_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
         emscripten_set_touchcancel_callback(kCanvas, &m, EM_TRUE, Impl::onTouch);
         emscripten_set_mousedown_callback(kCanvas, &m, EM_TRUE, Impl::onMouse);
-        emscripten_set_mousemove_callback(kCanvas, &m, EM_TRUE, Impl::onMouse);
-        // A release outside the canvas still ends the press.
+        emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, Impl::onMouse);
         emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, &m, EM_TRUE, Impl::onMouse);
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onKey);
@@ -210,6 +355,7 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
 
 App::~App() {
     Impl& m = *impl_;
+    if (m.mode == Mode::Window && drawingWorld == &world_) drawingWorld = nullptr;
     if (m.context > 0) {
         emscripten_cancel_main_loop();
         emscripten_webgl_make_context_current(m.context);
@@ -235,6 +381,7 @@ void App::Impl::frame() {
     lastMs = now;
     followPage();
     world->step(dt);
+    followTextEditing();
     int& framesRun = app->framesRun_;
     ++framesRun;
     if (framesRun == 1) {

@@ -5,6 +5,8 @@
 #include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
+#include "engine/input/TextEditing.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
 namespace engine {
@@ -66,6 +68,7 @@ void InputField::onSelect() {
 void InputField::onDeselect() {
     if (!focused_) return;
     focused_ = false;
+    if (TextEditing* editing = world().findService<TextEditing>()) editing->clearFocused(this);
     refreshVisuals();
     std::string finalText = text_;
     onEndEdit.emit(finalText);
@@ -94,6 +97,23 @@ void InputField::typeText(std::string_view utf8) {
     onValueChanged.emit(text_);
 }
 
+void InputField::replaceText(std::string_view utf8) {
+    if (!focused_) return;
+    std::string kept;
+    size_t count = 0;
+    for (char32_t cp : decodeUtf8(utf8)) {
+        if (cp < 0x20 || cp == 0x7F) continue;
+        if (characterLimit_ > 0 && count >= static_cast<size_t>(characterLimit_)) break;
+        appendUtf8(kept, cp);
+        ++count;
+    }
+    if (kept == text_) return;
+    text_ = std::move(kept);
+    blink_ = 0;
+    refreshVisuals();
+    onValueChanged.emit(text_);
+}
+
 void InputField::backspace() {
     if (!focused_ || text_.empty()) return;
     text_.resize(utf8DropLast(text_));
@@ -109,16 +129,21 @@ void InputField::update() {
     blink_ += world().deltaTime();
     if (blink_ >= 1.f) blink_ -= 1.f;
     // Nothing is typed while the interface's input is switched off.
+    TextEditing& editing = world().service<TextEditing>();
     if (EventSystem::current(world())) {
+        if (const auto& whole = editing.editedText()) replaceText(*whole);
         Input& in = world().service<Input>();
         if (!in.inputString().empty()) typeText(in.inputString());
         if (in.getKeyDown(keys::Backspace)) backspace();
-        if (in.getKeyDown(keys::Return) || in.getKeyDown(keys::KeypadEnter)) {
+        if (in.getKeyDown(keys::Return) || in.getKeyDown(keys::KeypadEnter) || editing.endRequested()) {
             submit();
             return;
         }
     }
     refreshVisuals();
+    // Where a platform edits in a field of its own, it lays that field over this one.
+    if (auto* rt = object().getComponent<RectTransform>())
+        editing.setFocused(this, TextEditing::Field{rt->worldRect(), text_, characterLimit_});
 }
 
 void InputField::onDisable() {

@@ -1,7 +1,9 @@
 // A one-line text input field. A press selects it for editing; typed text (the platform's text
 // input, so any language and input method works) is appended, backspace removes the last
 // character, and editing ends on Return or when something else is pressed or selected. The text
-// is exactly what the player typed: markup is not interpreted, spaces are kept.
+// is exactly what the player typed: markup is not interpreted, spaces are kept. While it has focus
+// it tells the TextEditing service where it is and what it holds, and takes the whole text from
+// there when the platform edits it in a field of its own (a browser page on a phone).
 #pragma once
 
 #include <string>
@@ -39,6 +41,9 @@ public:
     void typeText(std::string_view utf8);
     void backspace();
     void submit();
+    // The whole text at once, as a platform's own text field hands it over (see
+    // engine/input/TextEditing.h): control characters left out, cut at the limit.
+    void replaceText(std::string_view utf8);
 
     Event<const std::string&> onValueChanged;
     // Raised with the final text each time an editing session ends.

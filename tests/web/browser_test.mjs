@@ -1,7 +1,10 @@
 // The browser build in headless Chromium on a phone's viewport (390 x 844 CSS pixels, device pixel
-// ratio 3, touch): the page loads, the home screen is drawn, a tap on play starts a match, a touch
-// drag moves the player's hero, sound runs after the first touch, and stored medals outlive a
-// reload. Run: node tests/web/browser_test.mjs [BUILD_DIR] [--shots DIR]
+// ratio 3, touch): the page loads, the home screen is drawn, the name field is typed through the
+// page's own input element, a tap on play starts a match, a touch drag moves the player's hero,
+// sound runs after the first touch, and stored medals and name outlive a reload. In desktop
+// windows (1920 x 1080, 1280 x 800), where the game stands in a centred column, a mouse click on
+// play starts a match; bad options in the page's address are told and left out.
+// Run: node tests/web/browser_test.mjs [BUILD_DIR] [--shots DIR]
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -74,10 +77,33 @@ async function until(page, fn, arg, timeout, what) {
 
 const hook = {
   scene: () => Module.ccall('suitstorm_scene_name', 'string', [], []),
+  name: () => JSON.parse(Module.ccall('suitstorm_name_field', 'string', [], [])),
   hero: () => JSON.parse(Module.ccall('suitstorm_hero_position', 'string', [], [])),
   medals: () => Module.ccall('suitstorm_medals', 'number', [], []),
   frames: () => Module.ccall('suitstorm_frames', 'number', [], []),
 };
+
+// The middle of the home screen's "play" button or "name" field in CSS pixels of the page, read
+// from the game's own layout and the canvas's place in the page.
+async function homePlace(page, what) {
+  // Twice, a while apart: a screen just built takes taps until its set-up (before its first frame)
+  // hides the buttons for their entrance.
+  let ready = false;
+  for (let i = 0; i < 2 && (i === 0 || ready); ++i) {
+    if (i) await sleep(400);
+    ready = await until(page, what => {
+      const s = window.Module && Module.calledRun && Module.ccall('suitstorm_home_place', 'string', ['string'], [what]);
+      return s && s !== 'null' && JSON.parse(s).ready;
+    }, what, 30000, `the home screen's ${what} taking taps`);
+  }
+  if (!ready) return null;
+  return page.evaluate(what => {
+    const c = document.getElementById('canvas'), r = c.getBoundingClientRect();
+    const b = JSON.parse(Module.ccall('suitstorm_home_place', 'string', ['string'], [what]));
+    return { x: r.left + (b.x + b.w / 2) * r.width / c.width, y: r.top + (c.height - (b.y + b.h / 2)) * r.height / c.height,
+             w: b.w * r.width / c.width, canvasLeft: r.left, canvasWidth: r.width };
+  }, what);
+}
 
 // The page and program as built, with the data file missing (404) or cut off after a tenth.
 function brokenDataServer(mode) {
@@ -143,6 +169,42 @@ try {
   check(await page.evaluate(hook.scene) === 'HomeScene', 'the home screen is the scene shown');
   for (const [name, rgb, ok] of home) check(ok, `home screen: ${name} is ${places[name][1]} (rgb ${rgb.join(',')})`);
   if (shots) await page.screenshot({ path: path.join(shots, 'home.png') });
+
+  // The name field: a tap gives it focus, and an invisible input element of the page laid over it
+  // takes the text, so a phone's keyboard, autocorrect and paste work; the field shows what it holds.
+  const field = await homePlace(page, 'name');
+  if (field) await page.touchscreen.tap(field.x, field.y);
+  const proxyFocused = await until(page, () => document.activeElement && document.activeElement.id === 'suitstormText',
+                                   null, 5000, 'the page\'s text field focused');
+  const proxy = await page.evaluate(() => {
+    const e = document.getElementById('suitstormText'), r = e && e.getBoundingClientRect();
+    return e && { x: r.left + r.width / 2, y: r.top + r.height / 2, w: r.width, opacity: getComputedStyle(e).opacity };
+  });
+  check(field && proxyFocused && proxy && Math.abs(proxy.x - field.x) < 3 && Math.abs(proxy.y - field.y) < 3 &&
+        Math.abs(proxy.w - field.w) < 3 && proxy.opacity === '0',
+        `a tap on the name field focuses an invisible input element laid over it (${JSON.stringify(proxy)})`);
+  const nameIs = (text, what) => until(page, text => {
+    const n = JSON.parse(Module.ccall('suitstorm_name_field', 'string', [], []));
+    return n && n.focused && n.text === text && document.getElementById('suitstormText').value === text;
+  }, text, 5000, what);
+  await page.keyboard.type('Zoe');
+  check(await nameIs('Zoe', 'typed keys in the name field'), 'keys typed on the keyboard reach the name field');
+  // A phone's autocorrect replaces the word, and a paste runs past the field's 16 characters.
+  await page.evaluate(() => {
+    const e = document.getElementById('suitstormText');
+    e.value = 'Zoë';
+    e.dispatchEvent(new InputEvent('input', { inputType: 'insertReplacementText' }));
+  });
+  check(await nameIs('Zoë', 'the corrected word in the name field'), 'a word replaced by autocorrect is what the field holds');
+  await page.evaluate(() => document.execCommand('insertText', false, ' Card-Queen of Spades'));
+  check(await nameIs('Zoë Card-Queen o', 'the pasted text, cut at the limit'),
+        'pasted text reaches the field, cut at its limit in the field and the page\'s input alike');
+  if (shots) await page.screenshot({ path: path.join(shots, 'name.png') });
+  await page.keyboard.press('Enter');
+  const let_ = await until(page, () => !JSON.parse(Module.ccall('suitstorm_name_field', 'string', [], [])).focused &&
+                                       getComputedStyle(document.getElementById('suitstormText')).display === 'none' &&
+                                       document.activeElement.id !== 'suitstormText', null, 5000, 'the name field letting go');
+  check(let_ && (await page.evaluate(hook.name)).text === 'Zoë Card-Queen o', 'Return ends the editing and keeps the name');
 
   // 3. Sound waits for the first touch; the tap on play starts a match.
   // Headless chromium lets pages play at once; a phone's browser starts the context suspended
@@ -210,6 +272,9 @@ try {
   await until(page, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame after the reload');
   const after = await page.evaluate(hook.medals);
   check(won && after === medals, `stored medals survive a reload (${medals} before, ${after} after)`);
+  const storedName = await until(page, () => { const n = JSON.parse(Module.ccall('suitstorm_name_field', 'string', [], []));
+                                               return n && n.text === 'Zoë Card-Queen o'; }, null, 10000, 'the stored name');
+  check(storedName, 'the name typed in the page\'s input element is stored and shown after a reload');
 
   // Once loaded, the game opens without a connection too (its service worker kept the files).
   await until(page, async () => navigator.serviceWorker.controller && (await caches.keys()).length > 0 &&
@@ -237,6 +302,57 @@ try {
           `a ${mode} data file is told on the page ("${shown.text}")`);
     await p.close();
     bad.close();
+  }
+
+  // 7. Desktop windows: the game stands in a centred column, and a mouse click on play starts a
+  // match. Every position is read against the canvas in device pixels, so a press on play and a
+  // release far off it (in page coordinates, on the document) is no click.
+  for (const [w, h, ratio] of [[1920, 1080, 1], [1280, 800, 2]]) {
+    const p = await browser.newPage();
+    p.on('console', m => log.push(m.text()));
+    await p.setViewport({ width: w, height: h, deviceScaleFactor: ratio });
+    await p.goto(url);
+    await until(p, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, `the first frame at ${w} x ${h}`);
+    const play = await homePlace(p, 'play');
+    check(play && play.canvasLeft > 100, `at ${w} x ${h} the game stands in a centred column (from ${play && Math.round(play.canvasLeft)} px)`);
+    if (!play) { await p.close(); continue; }
+    await p.mouse.move(play.x, play.y);
+    await p.mouse.down();
+    await p.mouse.move(play.canvasLeft / 2, play.y, { steps: 4 });
+    await p.mouse.up();
+    await sleep(1500);
+    check(await p.evaluate(hook.scene) === 'HomeScene', `at ${w} x ${h} a press on play released off the canvas starts nothing`);
+    await p.mouse.click(play.x, play.y);
+    const started = await until(p, () => Module.ccall('suitstorm_scene_name', 'string', [], []) === 'GameScene', null, 30000,
+                                `the match after a click at ${w} x ${h}`);
+    check(started, `at ${w} x ${h} (device pixel ratio ${ratio}) a mouse click on play starts a match`);
+    if (shots) {
+      await sleep(3000);
+      await p.screenshot({ path: path.join(shots, `desktop-${w}x${h}.png`) });
+    }
+    await p.close();
+  }
+
+  // 8. Options in the page's address that the game refuses are told on the page, and the game
+  // starts without them instead of hanging on its loading bar.
+  {
+    const p = await browser.newPage();
+    p.on('console', m => log.push(m.text()));
+    await p.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+    await p.goto(url + '?args=--seed+abc+--difficulty+bogus+--matches+-1+--ai-count+99+--data-dir+elsewhere+--no-zone');
+    const up = await until(p, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame with bad options');
+    const told = await p.evaluate(() => ({
+      error: window.suitstormError || null,
+      shown: document.getElementById('notice').classList.contains('shown'),
+      text: document.getElementById('notice').textContent,
+    }));
+    check(up && !told.error, `with bad options in the address the game still starts${told.error ? ': ' + told.error : ''}`);
+    const named = ['--seed needs a whole number, not "abc"', '--difficulty', '--matches', '--ai-count needs a number from 0 to 3, not "99"', '--data-dir'];
+    check(told.shown && named.every(n => told.text.includes(n)), `the page says what was left out ("${told.text.replace(/\s+/g, ' ').trim()}")`);
+    const home = await until(p, () => Module.ccall('suitstorm_scene_name', 'string', [], []) === 'HomeScene', null, 30000, 'the home screen with bad options');
+    check(home, 'and goes on to the home screen');
+    if (shots) await p.screenshot({ path: path.join(shots, 'bad-options.png') });
+    await p.close();
   }
 } catch (e) {
   check(false, 'the browser test ran through: ' + e.message);

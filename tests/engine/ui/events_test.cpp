@@ -9,6 +9,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/ui/InputField.h"
+#include "engine/input/TextEditing.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
 #include "ui_fixture.h"
@@ -380,6 +381,67 @@ TEST_F(Fields, TypedTextAndKeysArriveThroughTheInputService) {
     in.feedText("more");
     frame();
     EXPECT_EQ(field->text(), "Zoë") << "editing has ended";
+}
+
+// A platform that edits in a field of its own (the browser page, for a phone's keyboard) learns
+// where the focused field is and what it holds, and hands back the whole text after each change;
+// the field takes it by its own rules and tells the platform what it kept.
+TEST_F(Fields, APlatformsOwnFieldEditsTheWholeText) {
+    auto& in = world.service<engine::Input>();
+    auto& editing = world.service<engine::TextEditing>();
+    auto frame = [&] { world.step(1.f / 60); };
+    std::vector<std::string> changes;
+    field->onValueChanged.subscribe([&](const std::string& t) { changes.push_back(t); });
+    field->setCharacterLimit(5);
+    field->setTextWithoutNotify("Ann");
+    frame();
+    EXPECT_EQ(editing.focused(), nullptr) << "nothing is being edited";
+    editing.feedText("ignored");
+    frame();
+    EXPECT_EQ(field->text(), "Ann") << "a field without focus takes nothing";
+
+    in.feedPointerDown(onField);
+    frame();
+    in.feedPointerUp(onField);
+    frame();
+    ASSERT_TRUE(field->isFocused());
+    const engine::TextEditing::Field* shown = editing.focused();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(shown->text, "Ann");
+    EXPECT_EQ(shown->characterLimit, 5);
+    EXPECT_TRUE(shown->screen.contains(onField));
+    EXPECT_NEAR(shown->screen.width, 400, 1);
+    EXPECT_NEAR(shown->screen.height, 60, 1);
+
+    editing.feedText("Anne");  // autocorrect finished the word
+    frame();
+    EXPECT_EQ(field->text(), "Anne");
+    EXPECT_EQ(text->text(), "Anne");
+    editing.feedText("An\nne-Marie");  // a paste: its line break left out, cut at the limit
+    frame();
+    EXPECT_EQ(field->text(), "Anne-");
+    EXPECT_EQ(editing.focused()->text, "Anne-") << "the platform learns what the field kept";
+    editing.feedText("Anne-");
+    frame();
+    EXPECT_EQ(changes, (std::vector<std::string>{"Anne", "Anne-"}));
+    EXPECT_TRUE(ended.empty());
+
+    editing.feedEnd();  // the phone's keyboard closed
+    frame();
+    EXPECT_FALSE(field->isFocused());
+    EXPECT_EQ(ended, std::vector<std::string>{"Anne-"});
+    EXPECT_EQ(editing.focused(), nullptr);
+    editing.feedText("late");
+    frame();
+    EXPECT_EQ(field->text(), "Anne-") << "text after the end belongs to no session";
+
+    // A press elsewhere ends it too, and the platform is no longer told of a field.
+    Click(onField);
+    frame();
+    ASSERT_NE(editing.focused(), nullptr);
+    Click(onElsewhere);
+    EXPECT_EQ(editing.focused(), nullptr);
+    EXPECT_EQ(ended.size(), 2u);
 }
 
 TEST_F(Fields, LimitsAndTheEventSystemSwitch) {
