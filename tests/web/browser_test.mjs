@@ -326,6 +326,23 @@ try {
     const started = await until(p, () => Module.ccall('suitstorm_scene_name', 'string', [], []) === 'GameScene', null, 30000,
                                 `the match after a click at ${w} x ${h}`);
     check(started, `at ${w} x ${h} (device pixel ratio ${ratio}) a mouse click on play starts a match`);
+    if (started && w === 1920) {
+      // A mouse drag steers as a finger does, its moves read against the canvas too; it may
+      // leave the column and still steer.
+      await until(p, () => Module.ccall('suitstorm_hero_position', 'string', [], []) !== 'null', null, 30000, 'the hero at 1920 x 1080');
+      await sleep(4000);
+      const q0 = await p.evaluate(hook.hero);
+      await p.mouse.move(play.x, h * 0.7);
+      await p.mouse.down();
+      for (let i = 1; i <= 10; ++i) {
+        await p.mouse.move(play.x + 40 * i, h * 0.7);
+        await sleep(50);
+      }
+      await sleep(1500);
+      const q1 = await p.evaluate(hook.hero);
+      await p.mouse.up();
+      check(q0 && q1 && q1.x - q0.x > 0.5, `a mouse drag to the right, out of the column, moves the hero right (${JSON.stringify(q0)} to ${JSON.stringify(q1)})`);
+    }
     if (shots) {
       await sleep(3000);
       await p.screenshot({ path: path.join(shots, `desktop-${w}x${h}.png`) });
