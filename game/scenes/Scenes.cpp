@@ -15,4 +15,6 @@ void RegisterScenes(engine::World& world) {
     world.registerScene("HomeScene", 1, BuildHomeScene);
     world.registerScene("LoadingScene", 2, BuildLoadingScene);
     world.registerScene("GameScene", 3, BuildGameScene);
+    // Outside the build order: reached only by name (--scene Empty).
+    world.registerScene("Empty", -1, BuildEmptyScene);
 }

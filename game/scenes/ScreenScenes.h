@@ -10,6 +10,8 @@ class Scene;
 void BuildLaunchScene(engine::World& w, engine::Scene& scene);
 void BuildHomeScene(engine::World& w, engine::Scene& scene);
 void BuildLoadingScene(engine::World& w, engine::Scene& scene);
+// "Empty": a camera only, the floor the window's frames are measured against.
+void BuildEmptyScene(engine::World& w, engine::Scene& scene);
 // "UI/Loading", "UI/SkinPopup", "UI/NewSkinUnlockPop", "UI/AlertPopup".
 void RegisterScreenTemplates(engine::World& w);
 // "UI/RecordsPopup", "UI/AchievementsPopup", "UI/PagePopup" (registered with the others).
