@@ -28,7 +28,8 @@ const char* UsageText() {
            "  --assets DIR        read the shipped pictures, sounds and configuration from DIR\n"
            "                      (default: $SUITSTORM_ASSETS, else the data folder beside the program)\n"
            "  --audio-out FILE    headless: render the whole mix, in simulated time, into a WAV file\n"
-           "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene\n"
+           "  --scene NAME        start in this scene (e.g. GameScene) instead of the launch scene;\n"
+           "                      Empty draws nothing (the floor a frame is measured against)\n"
            "  --screenshot FILE   draw offscreen and write the last frame as a PNG\n"
            "  --pointer SCRIPT    pointer events by frame through the real input path, in pixels from the\n"
            "                      bottom left, e.g. \"100 down 60 80; 101 up 60 80\" (a tap at frame 100)\n"
@@ -44,6 +45,8 @@ const char* UsageText() {
            "  --no-zone           play without the shrinking zone\n"
            "  --overview          the camera shows the whole table (for watching bots and screenshots)\n"
            "  --verbose           log debug lines too\n"
+           "  --threads N         threads for the soldiers' force step (default: the cores, at most 8;\n"
+           "                      the same match whatever the number)\n"
            "  --platform-services KIND  platform (default), desktop, android or ios: the services layer\n"
            "                      to use; android and ios run against stand-ins of the phone's side\n"
            "                      (default: $SUITSTORM_PLATFORM_SERVICES)\n";
@@ -136,6 +139,13 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
                 return std::nullopt;
             }
             o.seedGiven = true;
+        } else if (a == "--threads") {
+            auto v = value("a number from 1 to 64");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.threads) || o.threads < 1 || o.threads > 64) {
+                error = "--threads needs a number from 1 to 64, not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--ai-count") {
             auto v = value("a number from 0 to 3");
             if (!v) return std::nullopt;

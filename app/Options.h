@@ -30,6 +30,7 @@ struct Options {
     bool noZone = false;
     bool overview = false;
     bool verbose = false;
+    int threads = 0;  // worker threads for the soldiers' force step; 0: the machine's cores (at most 8)
     std::string services;  // --platform-services: "" = $SUITSTORM_PLATFORM_SERVICES, else the platform's
 };
 

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/core/Workers.h"
 #include "engine/audio/Audio.h"
 #include "engine/io/Files.h"
 #include "engine/io/Device.h"
@@ -93,6 +94,7 @@ int main(int argc, char** argv) {
 
     engine::World world(engine::World::Options{opts.seed, opts.headless});
     GameWorld::set(&world);
+    if (opts.threads > 0) world.service<engine::Workers>().setThreads(opts.threads);
     // The folders (shipped data, the player's data) are the world's; the resource store finds the
     // shipped pictures and sounds through the same service.
     auto& paths = world.service<engine::Paths>();

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -628,9 +629,8 @@ struct Physics2D::Index {
     // Tests every entry that may overlap the circle on the mask (see testBlocks). No slot is filed
     // twice and no block is tested twice, so no collider is counted twice.
     template <bool kMark>
-    Found find(float qx, float qy, float r, uint32_t mask) {
+    Found find(float qx, float qy, float r, uint32_t mask, uint64_t* marks) const {
         Found f;
-        uint64_t* marks = bits.data();
         const F4 qx4 = {qx, qx, qx, qx}, qy4 = {qy, qy, qy, qy}, r4 = {r, r, r, r};
         for (uint32_t m = mask & filledLayers; m; m &= m - 1) {
             const Layer& L = layers[std::countr_zero(m)];
@@ -741,9 +741,16 @@ int Physics2D::collect(Vec2 center, float radius, uint32_t layerMask, std::vecto
         out.clear();
         return 0;
     }
-    Index& ix = *index_;
-    ix.refresh(world_.placementEpoch());
-    const Found f = ix.find<true>(center.x, center.y, radius, layerMask);
+    index_->refresh(world_.placementEpoch());
+    return readOut(center, radius, layerMask, out, reader, index_->bits.data());
+}
+
+// The query proper on a grid already current, marking in `bits` (zero before and after).
+template <class T, class Reader>
+int Physics2D::readOut(Vec2 center, float radius, uint32_t layerMask, std::vector<T>& out, Reader reader,
+                       uint64_t* bits) const {
+    const Index& ix = *index_;
+    const Found f = ix.find<true>(center.x, center.y, radius, layerMask, bits);
     const uint32_t n = f.total();
     if (n == 0) {
         out.clear();
@@ -753,8 +760,7 @@ int Physics2D::collect(Vec2 center, float radius, uint32_t layerMask, std::vecto
     // Every element is written below; resizing (rather than clearing first) only fills what grows.
     out.resize(n);
     T* dst = out.data();
-    const auto make = reader(static_cast<const Index&>(ix));
-    uint64_t* bits = ix.bits.data();
+    const auto make = reader(ix);
     for (uint32_t w = lo >> 6, wEnd = hi >> 6; w <= wEnd; ++w) {
         uint64_t* b = bits + w * 4;
         uint64_t word = b[0] | b[1] | b[2] | b[3];
@@ -773,22 +779,49 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
     });
 }
 
-int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out) {
-    return collect(center, radius, layerMask, out, [](const Index& ix) {
+namespace {
+struct HitReader {
+    template <class Index>
+    auto operator()(const Index& ix) const {
         return [bySlot = ix.bySlot.data(), detail = ix.detail.data(), cx = ix.cx.data(), cy = ix.cy.data()](uint32_t s) {
-            const Index::Detail& d = detail[s];
+            const auto& d = detail[s];
             // A returned collider without offset has a finite centre, equal to its position (a
             // finite scale times a zero offset adds a zero).
             return OverlapHit{bySlot[s], d.object, d.offset ? Vec2{d.x, d.y} : Vec2{cx[s], cy[s]}, d.nameKey};
         };
-    });
+    }
+};
+}  // namespace
+
+int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out) {
+    return collect(center, radius, layerMask, out, HitReader{});
+}
+
+void Physics2D::prepareConcurrentQueries() {
+    Index& ix = *index_;
+    ix.refresh(world_.placementEpoch());
+    preparedEpoch_ = world_.placementEpoch();
+    preparedSlots_ = ix.bits.size();
+}
+
+int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out,
+                                OverlapScratch& scratch) const {
+    // A bad query finds nothing here too; its line comes from the next ordinary query, since this
+    // form must not write the service's state.
+    if (!(std::isfinite(center.x) && std::isfinite(center.y) && radius >= 0.f)) {
+        out.clear();
+        return 0;
+    }
+    assert(world_.placementEpoch() == preparedEpoch_ && "a watched transform moved since prepareConcurrentQueries");
+    if (scratch.bits.size() < preparedSlots_) scratch.bits.resize(preparedSlots_, 0);
+    return readOut(center, radius, layerMask, out, HitReader{}, scratch.bits.data());
 }
 
 CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
     if (badQuery(center, radius)) return nullptr;
     Index& ix = *index_;
     ix.refresh(world_.placementEpoch());
-    const Found f = ix.find<false>(center.x, center.y, radius, layerMask);
+    const Found f = ix.find<false>(center.x, center.y, radius, layerMask, nullptr);
     const int32_t lo = f.least();
     return lo == INT32_MAX ? nullptr : ix.bySlot[static_cast<uint32_t>(lo)];
 }

@@ -85,6 +85,12 @@ struct OverlapHit {
     uint32_t nameKey = 0;  // object->nameKey()
 };
 
+// One thread's own marks for the concurrent form of overlapCircleAll; reusable across queries.
+class OverlapScratch {
+    friend class Physics2D;
+    std::vector<uint64_t> bits;  // zero between queries
+};
+
 class Physics2D : public Service {
 public:
     // Layers the game uses, named from the start; addLayer() names further ones.
@@ -121,6 +127,15 @@ public:
     int overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<CircleCollider2D*>& out);
     // The same colliders in the same order, each with its object, position and name key.
     int overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out);
+    // Concurrent queries. prepareConcurrentQueries() brings the grid up to date; from then until
+    // a collider is switched, reshaped, created or destroyed, or a transform carrying one moves,
+    // any number of threads may ask the form below at once, each with a scratch of its own: the
+    // same answers as the plain form, read without writing anything the threads share. (A query
+    // made after such a change reads the grid as prepared: prepare again first.) A non-finite
+    // centre or a bad radius finds nothing without a line.
+    void prepareConcurrentQueries();
+    int overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, std::vector<OverlapHit>& out,
+                         OverlapScratch& scratch) const;
     // The first collider overlapCircleAll would return, or nullptr.
     CircleCollider2D* overlapCircle(Vec2 center, float radius, uint32_t layerMask);
     // The first collider (creation order) whose circle contains the point, or nullptr.
@@ -151,11 +166,16 @@ private:
     bool badQuery(Vec2 center, float radius);
     template <class T, class Reader>
     int collect(Vec2 center, float radius, uint32_t layerMask, std::vector<T>& out, Reader reader);
+    template <class T, class Reader>
+    int readOut(Vec2 center, float radius, uint32_t layerMask, std::vector<T>& out, Reader reader,
+                uint64_t* bits) const;
 
     World& world_;
     std::string layerNames_[kLayerCount];
     std::unique_ptr<Index> index_;
     bool loggedBadQuery_ = false;
+    uint64_t preparedEpoch_ = 0;
+    size_t preparedSlots_ = 0;  // size of the marks the prepared grid needs
 };
 
 }  // namespace engine

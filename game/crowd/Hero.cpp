@@ -215,10 +215,13 @@ bool Hero::SoldierCheckForce() {
     int c = SoldierCount();
     int i = _checkedForceIdx;
     int e = i + 80;
-    for (int k = i; k < std::min(c, e); ++k) {
-        if (k >= SoldierCount()) break;
-        if (Soldier* s = _soldiers[static_cast<size_t>(k)].get()) s->CalcForce();
-    }
+    // No force step adds or removes a soldier (fights are resolved at the sweep's end), so the
+    // batch is known before any of it runs.
+    static std::vector<Soldier*> batch;
+    batch.clear();
+    for (int k = i; k < std::min(c, e); ++k)
+        if (Soldier* s = _soldiers[static_cast<size_t>(k)].get()) batch.push_back(s);
+    Soldier::CalcForceBatch(world(), batch);
     if (e < c) {
         _checkedForceIdx = e;
         return true;

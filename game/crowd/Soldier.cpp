@@ -7,6 +7,7 @@
 #include "game/crowd/Hero.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/core/Workers.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/foundation/PoolManager.h"
@@ -67,20 +68,29 @@ void Soldier::start() {
     moveSpeed = (h && !h->isAI) ? 212.f : 200.f;
 }
 
-void Soldier::CalcForce() {
+void Soldier::FindForce(ForceFound& found, engine::OverlapScratch* scratch, std::vector<engine::OverlapHit>& results) {
+    found.active = false;
+    found.separated = false;
+    found.contacts.clear();
     if (isDead) return;
     Hero* h = hero.get();
     if (!h) return;
-    _sumForce = {};
+    found.active = true;
     auto& physics = world().service<engine::Physics2D>();
-    auto& results = scratch();
+    auto query = [&](engine::Vec2 c, float radius) {
+        if (scratch)
+            static_cast<const engine::Physics2D&>(physics).overlapCircleAll(c, radius, _layerMaks, results, *scratch);
+        else
+            physics.overlapCircleAll(c, radius, _layerMaks, results);
+    };
     const engine::Vec3 pos = worldPos(*trans);
+    found.pos = pos;
     const uint32_t myName = object().nameKey();
-    engine::Object* self = &object();
+    const engine::Object* self = &object();
 
     // Separation from the own crowd (the own hero included).
     float r = h->IsMoving() ? separationDistance * 0.9f : separationDistance;
-    physics.overlapCircleAll({pos.x, pos.y}, r, _layerMaks, results);
+    query({pos.x, pos.y}, r);
     int n = 0;
     engine::Vec3 separation{};
     for (const engine::OverlapHit& hit : results) {
@@ -92,21 +102,43 @@ void Soldier::CalcForce() {
     }
     if (n > 0) {
         float w = h->IsMoving() ? separationWeight * 0.7f : separationWeight;
-        _sumForce += separation * w * CrowdFactor(h->SoldierCount());
+        found.separated = true;
+        found.separation = separation * w * CrowdFactor(h->SoldierCount());
     }
 
-    // Contact with the first live enemy soldier within reach.
-    physics.overlapCircleAll({pos.x, pos.y}, alignmentDistance, _layerMaks, results);
-    bool engaged = false;
+    // Enemy soldiers close enough for contact. The full distance (z too) is taken when applying;
+    // it is never less than the distance in x and y, so nothing it accepts is left out here (the
+    // margin covers rounding).
+    query({pos.x, pos.y}, alignmentDistance);
+    constexpr float kReach2 = 0.8f * 0.8f * 1.001f;
     for (const engine::OverlapHit& hit : results) {
-        if (engaged) break;
         if (hit.object == self || hit.nameKey == myName) continue;
+        const float dx = pos.x - hit.position.x, dy = pos.y - hit.position.y;
+        if (!(dx * dx + dy * dy < kReach2)) continue;
         Soldier* s = hit.object->getComponent<Soldier>();
         if (!s || s->isDead) continue;
+        found.contacts.push_back(s);
+    }
+}
+
+void Soldier::ApplyForce(const ForceFound& found) {
+    if (!found.active) return;
+    Hero* h = hero.get();
+    if (!h) return;
+    const engine::Vec3 pos = found.pos;
+    _sumForce = {};
+    if (found.separated) _sumForce += found.separation;
+
+    // Contact with the first enemy soldier within reach that is still alive: an earlier soldier
+    // of this batch may have beaten one that was alive when the batch looked.
+    bool engaged = false;
+    for (Soldier* s : found.contacts) {
+        if (s->isDead) continue;
         if (engine::Vec3::distance(worldPos(*s->trans), pos) < 0.8f) {
             CheckEnemySoldier(s);
             s->_sumForce *= 0.2f;
             engaged = true;
+            break;
         }
     }
 
@@ -131,6 +163,37 @@ void Soldier::CalcForce() {
     }
     // Nothing above moves this soldier or its hero.
     _CalDir(heroPos, pos);
+}
+
+void Soldier::CalcForce() {
+    static ForceFound found;
+    FindForce(found, nullptr, scratch());
+    ApplyForce(found);
+}
+
+namespace {
+// One worker's own query scratch for the batch's finding half.
+struct FinderScratch {
+    engine::OverlapScratch marks;
+    std::vector<engine::OverlapHit> results;
+};
+}  // namespace
+
+void Soldier::CalcForceBatch(engine::World& world, const std::vector<Soldier*>& batch) {
+    // Reused across batches: the force step runs every frame.
+    static std::vector<ForceFound> found;
+    static std::vector<FinderScratch> finders;
+    if (found.size() < batch.size()) found.resize(batch.size());
+    auto& workers = world.service<engine::Workers>();
+    if (finders.size() < static_cast<size_t>(workers.threads())) finders.resize(static_cast<size_t>(workers.threads()));
+    world.service<engine::Physics2D>().prepareConcurrentQueries();
+    // A handful of soldiers a chunk: a step costs a microsecond or two in a small crowd and tens
+    // in a large dense one.
+    workers.run(batch.size(), 4, [&](size_t b, size_t e, int worker) {
+        FinderScratch& f = finders[static_cast<size_t>(worker)];
+        for (size_t k = b; k < e; ++k) batch[k]->FindForce(found[k], &f.marks, f.results);
+    });
+    for (size_t k = 0; k < batch.size(); ++k) batch[k]->ApplyForce(found[k]);
 }
 
 void Soldier::CheckEnemySoldier(Soldier* s) {

@@ -11,6 +11,9 @@ namespace engine {
 class Sprite;
 class SpriteRenderer;
 class CircleCollider2D;
+class OverlapScratch;
+struct OverlapHit;
+class World;
 }  // namespace engine
 
 class Soldier : public GameObj {
@@ -44,6 +47,26 @@ public:
 
     void start() override;
     void CalcForce();
+    // The force steps of a batch of one crowd's soldiers (the hero's 80 a frame): what each finds
+    // around it is worked out on the world's worker threads from the grid as it stands, and then
+    // applied one soldier after another in the batch's order, so the outcome is CalcForce() on
+    // each in turn, whatever the number of threads.
+    static void CalcForceBatch(engine::World& world, const std::vector<Soldier*>& batch);
+
+    // The two halves of the force step. FindForce only reads (the soldier, its hero, the grid and
+    // the soldiers it finds) and writes `found`; ApplyForce does the rest. Nothing a soldier of
+    // one crowd applies changes what another of the same crowd finds: contacts are with other
+    // crowds, and they are told apart in ApplyForce by whether they are dead by then.
+    struct ForceFound {
+        bool active = false;     // not dead, with a hero
+        bool separated = false;  // some neighbour of the own crowd within reach
+        engine::Vec3 pos;        // the soldier's world position
+        engine::Vec3 separation; // the separation term, weighted and scaled for the crowd
+        std::vector<Soldier*> contacts;  // enemy soldiers alive and within 0.8 in x and y, query order
+    };
+    // With `scratch`, the concurrent form of the queries (after prepareConcurrentQueries).
+    void FindForce(ForceFound& found, engine::OverlapScratch* scratch, std::vector<engine::OverlapHit>& results);
+    void ApplyForce(const ForceFound& found);
     void _Update() override;
     void PlayBeKilledAnim() override;
     void PlayInHoleAnim(engine::Vec3 pos, float delay) override;

@@ -243,4 +243,44 @@ TEST(ProgramTest, AConfigurationItCannotReadFallsBackAndStillPlays) {
     }
 }
 
+// The soldiers' force step is worked out on several threads and applied in a fixed order: the
+// same match, fights and all, for every number of threads.
+TEST(ProgramTest, TheSameMatchWhateverTheNumberOfThreads) {
+    for (const std::vector<std::string>& match :
+         {std::vector<std::string>{"--seed", "4", "--bot"}, {"--seed", "9", "--bot", "--difficulty", "hard"}}) {
+        std::string first;
+        for (const char* threads : {"1", "2", "4", "8"}) {
+            TempDir dir;
+            std::vector<std::string> args = {"--headless", "--scene", "GameScene", "--report", "json", "--threads", threads};
+            args.insert(args.end(), match.begin(), match.end());
+            Outcome r = run(args, dir);
+            ASSERT_EQ(r.code, 0) << r.err;
+            ASSERT_FALSE(r.out.empty());
+            if (first.empty()) {
+                first = r.out;
+                // A match decided by fights, so the contact rule ran across the batches.
+                EXPECT_NE(first.find("BeKilled"), std::string::npos) << first;
+            }
+            EXPECT_EQ(r.out, first) << match[1] << " with " << threads << " threads";
+        }
+    }
+    TempDir dir;
+    Outcome r = run({"--headless", "--frames", "1", "--threads", "0"}, dir);
+    EXPECT_EQ(r.code, 2);
+    EXPECT_NE(r.err.find("--threads"), std::string::npos) << r.err;
+}
+
+// The empty scene goes through the same loop as a match: in a window (where there is a display)
+// it gives the same closing frame line that measure-window.sh reads.
+TEST(ProgramTest, TheEmptySceneRunsThroughTheSameFrameLoop) {
+    TempDir dir;
+    Outcome r = run({"--headless", "--scene", "Empty", "--frames", "5", "--screenshot", (dir.path / "empty.png").string()}, dir);
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir.path / "empty.png")) << r.err;
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display for the window run";
+    r = run({"--scene", "Empty", "--frames", "30"}, dir, "SDL_VIDEO_X11_FORCE_EGL=1 LIBGL_ALWAYS_SOFTWARE=1");
+    EXPECT_EQ(r.code, 0) << r.err;
+    EXPECT_NE(r.err.find("App: 30 frames"), std::string::npos) << r.err;
+}
+
 }  // namespace

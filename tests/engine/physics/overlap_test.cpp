@@ -1,4 +1,4 @@
-// Overlap queries against brute force on random scenes, switching colliders off, result order,
+// Overlap queries against brute force on random scenes, the concurrent form from several threads, switching colliders off, result order,
 // collider shape under transforms, layers and bad input.
 #include <gtest/gtest.h>
 
@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -181,6 +182,58 @@ TEST_P(RandomScenes, MatchBruteForceInCreationOrder) {
         if (round % 4 == 3) world.step(1.f / 60);  // frees destroyed objects; slots get reused
     }
     EXPECT_GT(nonEmpty, 40) << "the scene should give the queries something to find";
+}
+
+// The concurrent form: several threads asking at once, each with its own scratch, get exactly the
+// plain form's answers, round after round of churn (rebuilds, loose entries, reused slots).
+TEST_P(RandomScenes, ConcurrentFormAnswersAsThePlainOneFromSeveralThreads) {
+    const SeedCase& sc = GetParam();
+    World world;
+    auto& physics = world.service<Physics2D>();
+    physics.setCellSize(sc.cellSize);
+    Rng rng(sc.seed + 100);
+    Scene scene{world, rng, sc.extent};
+    for (int i = 0; i < 4; ++i) scene.addParent();
+    for (int i = 0; i < sc.colliders; ++i) scene.addCollider();
+    struct Query {
+        Vec2 c;
+        float r;
+        uint32_t mask;
+        std::vector<OverlapHit> want;
+    };
+    for (int round = 0; round < 6; ++round) {
+        std::vector<Query> queries(60);
+        for (Query& q : queries) {
+            q.c = {rng.uniform(-sc.extent, sc.extent), rng.uniform(-sc.extent, sc.extent)};
+            q.r = rng.uniform(0, 8);
+            q.mask = rng.chance(0.5f) ? ~0u : Physics2D::maskOf(8) | Physics2D::maskOf(9);
+            physics.overlapCircleAll(q.c, q.r, q.mask, q.want);
+        }
+        queries[0].c = {NAN, 0};  // finds nothing, as the plain form does
+        queries[0].want.clear();
+        physics.prepareConcurrentQueries();
+        std::vector<int> wrong(4, 0);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back([&, t] {
+                OverlapScratch scratch;
+                std::vector<OverlapHit> got;
+                const Physics2D& shared = physics;
+                for (int pass = 0; pass < 3; ++pass)
+                    for (const Query& q : queries) {
+                        shared.overlapCircleAll(q.c, q.r, q.mask, got, scratch);
+                        bool same = got.size() == q.want.size();
+                        for (size_t k = 0; same && k < got.size(); ++k)
+                            same = got[k].collider == q.want[k].collider && got[k].position.x == q.want[k].position.x &&
+                                   got[k].position.y == q.want[k].position.y && got[k].nameKey == q.want[k].nameKey;
+                        wrong[static_cast<size_t>(t)] += !same;
+                    }
+            });
+        for (std::thread& t : threads) t.join();
+        for (int t = 0; t < 4; ++t) ASSERT_EQ(wrong[static_cast<size_t>(t)], 0) << "seed " << sc.seed << " round " << round;
+        scene.churn();
+        if (round % 2 == 1) world.step(1.f / 60);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, RandomScenes,
