@@ -2,7 +2,7 @@
 //
 //   MatchStep/N: four crowds of N soldiers each (computers held still so the crowds keep their
 //     size), one frame per iteration: the frame step plus the force sweep's share of it; "frame_ms" is
-//     the wall time per frame step.
+//     the wall time per frame step; MatchStepOneThread/N the same with the force step on one thread.
 //   WholeMatch: one seeded bot match from load to its end; "x_realtime" is simulated time over
 //     wall time (the standing target is at least 200), "peak_rss_mib" the process's peak memory.
 #include <benchmark/benchmark.h>
@@ -17,6 +17,7 @@
 #include "game/crowd/Hero.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/core/Workers.h"
 #include "game/foundation/GameWorld.h"
 #include "game/match/GameSceneMgr.h"
 #include "game/scenes/GameScene.h"
@@ -70,6 +71,7 @@ void TimeFrames(benchmark::State& state, MatchRig& rig, GameSceneMgr* mgr) {
     int soldiers = 0;
     for (Hero* h : mgr->heroes()) soldiers += h->SoldierCount();
     state.counters["soldiers"] = soldiers;
+    state.counters["threads"] = rig.world->service<engine::Workers>().threads();
     // Soldiers stepped per second; its inverse is the cost per soldier (flat when linear).
     state.counters["soldier_frames_per_s"] =
         benchmark::Counter(static_cast<double>(state.iterations()) * soldiers, benchmark::Counter::kIsRate);
@@ -84,6 +86,16 @@ void MatchStep(benchmark::State& state) {
     TimeFrames(state, rig, GameSceneMgr::Instance);
 }
 BENCHMARK(MatchStep)->Arg(25)->Arg(100)->Arg(400)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
+
+// The same with the force step on the game thread alone: the peer MatchStep's worker threads are
+// read against in the same run (the match itself is the same either way).
+void MatchStepOneThread(benchmark::State& state) {
+    MatchRig rig(StillMatch(static_cast<int>(state.range(0))));
+    rig.world->service<engine::Workers>().setThreads(1);
+    rig.step();
+    TimeFrames(state, rig, GameSceneMgr::Instance);
+}
+BENCHMARK(MatchStepOneThread)->Arg(1000)->Arg(2500)->Unit(benchmark::kMicrosecond);
 
 // The same crowds laid out at constant density: each crowd hex-packed 0.8 apart around its hero,
 // the heroes far enough apart that the crowds never touch, and a zone far larger than the map so
