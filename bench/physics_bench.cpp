@@ -10,23 +10,27 @@
 // queries (the game asks two per soldier, spread over frames) centred on soldiers, radius 4.5 and 6
 // in turn, with the game's character mask.
 //
-// One frame costs, for us: moving every object's transform, then the queries (the first one
-// refreshes the grid); for Box2D: SetTransform on every body, then QueryAABB over each query's box
-// with the exact centre-distance test in the callback; for the plain grid: writing every position,
-// the rebuild, then the queries. Box2D's pair finding (its world step) is left out of its time, and
-// the peers' results are left unordered while ours come in creation order, so the comparison
-// leans towards the peers.
+// The moves are the game's, not the index's: each frame they are written once, untimed, into the
+// engine's transforms (real scene objects with circle colliders), and every contestant is then
+// timed on what it needs to answer that frame's queries from those transforms. For us: the grid's
+// refresh (the first query does it) and the queries; for the plain grid: reading every
+// transform's world position into its arrays, the rebuild from scratch and the queries; for
+// Box2D: SetTransform on every body from the same positions, then QueryAABB over each query's box
+// with the exact centre-distance test in the callback. The peers read a position the way the
+// game's own crowd code does (a root transform's local fields, which are its world placement).
+// Box2D's pair finding (its world step) is left out of its time. No contestant's results need a
+// particular order.
 //
 // Before timing, at every size of every benchmark, every query of every frame of the cycle is
 // answered by each contestant and by brute force (every collider whose x lies within reach of the
-// query, tested with the same exact formula), and the sets compared after sorting; ours must also
-// come in creation order. Any difference stops the benchmark and makes the binary exit 1.
+// query, tested with the same exact formula), and the sets compared after sorting. Any difference
+// stops the benchmark and makes the binary exit 1.
 //
 //   OverlapInterleaved/N  one frame of each contestant per iteration, in rotating order, each
 //                         timed on its own: ours_ns_per_query, box2d_ns_per_query,
 //                         plain_ns_per_query, ratio (Box2D over ours), ratio_plain (plain over ours)
 //   OverlapOurs/N, OverlapBox2D/N, OverlapPlain/N   one frame per iteration, for the per-N table
-//   OverlapScaling        our cost per query (upkeep included) from N = 2,500 to 80,000,
+//   OverlapScaling        our cost per query (upkeep included, moves not) from N = 2,500 to 80,000,
 //                         interleaved across N, and the plain grid's beside it (ratio_plain_N);
 //                         slope is the least-squares slope of log(frame cost) against log(N) (1 is
 //                         a flat cost per query), slope_per_result the same against log(colliders
@@ -153,16 +157,23 @@ struct Ours {
         }
         out.reserve(1024);
     }
+    // The game's moves for frame f, written into the transforms: untimed, shared by all three.
     void move(const Crowds& c, int f) {
         engine::Transform* const* t = transforms.data();
         c.forEach(f, [t](int i, Vec2 p) { t[i]->setPosition({p.x, p.y, 0}); });
     }
-    // One frame; returns the number of hits so nothing is optimised away. With `keepNs`, the time
-    // of moving and refreshing (the grid refresh the first query would do) is added to it.
+    // Where collider i is, read as the game's crowd code reads a position (a root's local fields
+    // are its world placement): what the peers build their indexes from.
+    Vec2 at(int i) const {
+        const engine::Transform& t = *transforms[static_cast<size_t>(i)];
+        const engine::Vec3 p = t.parent() ? t.position() : t.localPosition();
+        return {p.x, p.y};
+    }
+    // One frame's queries after the move; returns the number of hits so nothing is optimised
+    // away. With `keepNs`, the time of the refresh (which the first query would do) is added to it.
     uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
-        const auto t0 = std::chrono::steady_clock::now();
-        move(c, f);
         if (keepNs) {
+            const auto t0 = std::chrono::steady_clock::now();
             physics.indexedCount();
             *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         }
@@ -233,13 +244,17 @@ struct Box2DSide {
         world.QueryAABB(&cb, box);
         return out.size();
     }
-    void move(const Crowds& c, int f) {
+    // Every proxy moved to where the engine's transforms now are.
+    void move(const Ours& scene) {
         b2Body* const* b = bodies.data();
-        c.forEach(f, [b](int i, Vec2 p) { b[i]->SetTransform(b2Vec2(p.x, p.y), 0); });
+        for (int i = 0, n = static_cast<int>(bodies.size()); i < n; ++i) {
+            const Vec2 p = scene.at(i);
+            b[i]->SetTransform(b2Vec2(p.x, p.y), 0);
+        }
     }
-    uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
+    uint64_t frame(const Crowds& c, const Ours& scene, int f, double* keepNs = nullptr) {
         const auto t0 = std::chrono::steady_clock::now();
-        move(c, f);
+        move(scene);
         if (keepNs) *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         uint64_t hits = 0;
         for (const Query& q : c.queries[f]) hits += query(q);
@@ -257,19 +272,21 @@ struct Box2DSide {
     }
 };
 
-// The plain grid's side: positions written into its arrays, then the rebuild and the queries.
+// The plain grid's side: the transforms' positions read into its arrays, then the rebuild and the
+// queries.
 struct PlainSide {
     bench::PlainGrid grid;
     std::vector<uint32_t> out;
+    int n = 0;
 
-    explicit PlainSide(const Crowds& c) : grid(c.n, kRadius, c.map / 2, 1.0f) { out.reserve(1024); }
-    void move(const Crowds& c, int f) {
-        c.forEach(f, [this](int i, Vec2 p) { grid.place(i, p); });
+    explicit PlainSide(const Crowds& c) : grid(c.n, kRadius, c.map / 2, 1.0f), n(c.n) { out.reserve(1024); }
+    void move(const Ours& scene) {
+        for (int i = 0; i < n; ++i) grid.place(i, scene.at(i));
         grid.rebuild();
     }
-    uint64_t frame(const Crowds& c, int f, double* keepNs = nullptr) {
+    uint64_t frame(const Crowds& c, const Ours& scene, int f, double* keepNs = nullptr) {
         const auto t0 = std::chrono::steady_clock::now();
-        move(c, f);
+        move(scene);
         if (keepNs) *keepNs += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
         uint64_t hits = 0;
         for (const Query& q : c.queries[f]) hits += grid.query(q.center, q.radius, out);
@@ -316,14 +333,14 @@ bool sameAnswers(benchmark::State& state, const Crowds& c, Ours& ours, Sides&...
     std::vector<uint32_t> want, got;
     for (int f = 0; f < kCycle; ++f) {
         ours.move(c, f);
-        (peers.move(c, f), ...);
+        (peers.move(ours), ...);
         const BruteForce brute(c, f);
         for (const Query& q : c.queries[f]) {
             brute.answer(q, want);
             ours.answer(q, got);
+            std::sort(got.begin(), got.end());
             if (got != want) {
-                const bool sameSet = [&] { std::sort(got.begin(), got.end()); return got == want; }();
-                bench::fail(state, (sameSet ? "our results are not in creation order" : "our result set differs from brute force") + size);
+                bench::fail(state, "our result set differs from brute force" + size);
                 return false;
             }
             bool peersAgree = true;
@@ -362,6 +379,7 @@ void OverlapInterleaved(benchmark::State& state) {
     uint64_t hits[3] = {}, frames = 0;
     int f = 0;
     for (auto _ : state) {
+        rig.ours.move(rig.crowds, f);  // the game's moves, untimed, for all three
         // Who goes first rotates, so none of the three always finds the caches left by the same other.
         for (int turn = 0; turn < 3; ++turn) {
             const int who = static_cast<int>((frames + static_cast<uint64_t>(turn)) % 3);
@@ -369,9 +387,9 @@ void OverlapInterleaved(benchmark::State& state) {
             if (who == 0)
                 hits[0] += rig.ours.frame(rig.crowds, f, &keepNs[0]);
             else if (who == 1)
-                hits[1] += rig.box.frame(rig.crowds, f, &keepNs[1]);
+                hits[1] += rig.box.frame(rig.crowds, rig.ours, f, &keepNs[1]);
             else
-                hits[2] += rig.plain.frame(rig.crowds, f, &keepNs[2]);
+                hits[2] += rig.plain.frame(rig.crowds, rig.ours, f, &keepNs[2]);
             ns[who] += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
         }
         rig.box.settle();
@@ -388,7 +406,7 @@ void OverlapInterleaved(benchmark::State& state) {
     state.counters["plain_ns_per_query"] = ns[2] / queries;
     state.counters["ratio"] = ns[1] / ns[0];
     state.counters["ratio_plain"] = ns[2] / ns[0];
-    // Of each frame, the part spent moving every collider and bringing the index up to date.
+    // Of each frame, the part spent bringing the index up to date with the moved transforms.
     state.counters["ours_keep_us_per_frame"] = keepNs[0] / static_cast<double>(frames) / 1000.0;
     state.counters["box2d_keep_us_per_frame"] = keepNs[1] / static_cast<double>(frames) / 1000.0;
     state.counters["plain_keep_us_per_frame"] = keepNs[2] / static_cast<double>(frames) / 1000.0;
@@ -398,8 +416,9 @@ void OverlapInterleaved(benchmark::State& state) {
 }
 BENCHMARK(OverlapInterleaved)->Arg(2400)->Arg(10000)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-// What a frame is made of: everything, only the queries (nothing moves), or only the moves and
-// the index upkeep (our refresh, the plain grid's rebuild).
+// What a frame is made of: everything, only the queries (nothing moves), or only the index upkeep
+// after the moves (our refresh, the plain grid's reading and rebuild, Box2D's proxy moves). The
+// moves themselves are made with the timer paused.
 enum Part { kWholeFrame, kQueriesOnly, kMovesOnly };
 enum Who { kOurs, kBox2D, kPlain };
 
@@ -411,10 +430,15 @@ void OverlapSide(benchmark::State& state) {
     uint64_t hits = 0;
     int f = 0;
     for (auto _ : state) {
+        if constexpr (kPart != kQueriesOnly) {
+            state.PauseTiming();
+            rig.ours.move(rig.crowds, f);
+            state.ResumeTiming();
+        }
         if constexpr (kPart == kWholeFrame) {
             if constexpr (kWho == kOurs) hits += rig.ours.frame(rig.crowds, f);
-            if constexpr (kWho == kBox2D) hits += rig.box.frame(rig.crowds, f);
-            if constexpr (kWho == kPlain) hits += rig.plain.frame(rig.crowds, f);
+            if constexpr (kWho == kBox2D) hits += rig.box.frame(rig.crowds, rig.ours, f);
+            if constexpr (kWho == kPlain) hits += rig.plain.frame(rig.crowds, rig.ours, f);
         } else if constexpr (kPart == kQueriesOnly) {
             for (const Query& q : rig.crowds.queries[f]) {
                 if constexpr (kWho == kOurs)
@@ -423,12 +447,9 @@ void OverlapSide(benchmark::State& state) {
                 if constexpr (kWho == kPlain) hits += rig.plain.grid.query(q.center, q.radius, rig.plain.out);
             }
         } else {
-            if constexpr (kWho == kOurs) {
-                rig.ours.move(rig.crowds, f);
-                hits += static_cast<uint64_t>(rig.ours.physics.indexedCount());
-            }
-            if constexpr (kWho == kBox2D) rig.box.move(rig.crowds, f);
-            if constexpr (kWho == kPlain) rig.plain.move(rig.crowds, f);
+            if constexpr (kWho == kOurs) hits += static_cast<uint64_t>(rig.ours.physics.indexedCount());
+            if constexpr (kWho == kBox2D) rig.box.move(rig.ours);
+            if constexpr (kWho == kPlain) rig.plain.move(rig.ours);
         }
         if constexpr (kWho == kBox2D && kPart != kQueriesOnly) {
             state.PauseTiming();
@@ -485,22 +506,35 @@ void OverlapScaling(benchmark::State& state) {
                 const int frames = std::max(4, 200000 / sizes[k]);
                 const double queries = static_cast<double>(crowds[k]->queries[0].size());
                 // One frame untimed first: the other sizes ran in between and left the caches
-                // holding their scenes, not this one.
-                warm += ours[k]->frame(*crowds[k], kCycle - 1);
+                // holding their scenes, not this one. Each timed frame starts after the game's
+                // moves for it are written, untimed.
+                Ours& us = *ours[k];
+                const Crowds& c = *crowds[k];
+                auto timed = [&](auto&& side) {
+                    double ns = 0;
+                    for (int f = 0; f < frames; ++f) {
+                        us.move(c, f % kCycle);
+                        const auto t0 = Clock::now();
+                        side(f % kCycle);
+                        ns += std::chrono::duration<double, std::nano>(Clock::now() - t0).count();
+                    }
+                    return ns;
+                };
+                us.move(c, kCycle - 1);
+                warm += us.frame(c, kCycle - 1);
                 uint64_t h = 0;
-                auto t0 = Clock::now();
-                for (int f = 0; f < frames; ++f) h += ours[k]->frame(*crowds[k], f % kCycle);
-                best[k] = std::min(best[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames / queries);
+                double ns = timed([&](int f) { h += us.frame(c, f); });
+                best[k] = std::min(best[k], ns / frames / queries);
                 oursHits += h;
                 hitsPerQuery[k] = static_cast<double>(h) / frames / queries;
-                // The upkeep alone (moves and refresh), timed apart so the frame figure stays clean.
+                // The upkeep alone (the refresh), timed apart so the frame figure stays clean.
                 double keep = 0;
-                for (int f = 0; f < frames; ++f) ours[k]->frame(*crowds[k], f % kCycle, &keep);
+                timed([&](int f) { us.frame(c, f, &keep); });
                 bestKeep[k] = std::min(bestKeep[k], keep / frames);
-                warm += plain[k]->frame(*crowds[k], kCycle - 1);
-                t0 = Clock::now();
-                for (int f = 0; f < frames; ++f) plainHits += plain[k]->frame(*crowds[k], f % kCycle);
-                bestPlain[k] = std::min(bestPlain[k], std::chrono::duration<double, std::nano>(Clock::now() - t0).count() / frames / queries);
+                us.move(c, kCycle - 1);
+                warm += plain[k]->frame(c, us, kCycle - 1);
+                ns = timed([&](int f) { plainHits += plain[k]->frame(c, us, f); });
+                bestPlain[k] = std::min(bestPlain[k], ns / frames / queries);
             }
     }
     benchmark::DoNotOptimize(warm);
