@@ -56,7 +56,7 @@ for i in $(seq 1 "$n"); do
   sleep "$(printf '%d.%03d' $((delay_ms / 1000)) $((delay_ms % 1000)))"
   if kill -KILL "$pid" 2>/dev/null; then kills=$((kills + 1)); fi
   wait "$pid" 2>/dev/null
-  [ -e "$file.tmp" ] && cut=$((cut + 1))
+  compgen -G "$file.tmp*" >/dev/null && cut=$((cut + 1))
   # The next start reads the file as a player's next launch would, then stops at once.
   "$bin" --headless --frames 1 --data-dir "$data" >/dev/null 2>"$out/check.log"
   if grep -q 'settings: .*set aside' "$out/check.log" || ls "$data"/settings.txt.bad* >/dev/null 2>&1; then
@@ -64,7 +64,7 @@ for i in $(seq 1 "$n"); do
     echo "kill $i: the settings file was torn (kept as $(ls "$data"/settings.txt.bad* | tail -1))"
     mv "$data"/settings.txt.bad* "$out/" 2>/dev/null
   fi
-  if [ -e "$file.tmp" ]; then
+  if compgen -G "$file.tmp*" >/dev/null; then
     leftovers=$((leftovers + 1))
     echo "kill $i: the temporary file of the cut save was not removed at the next start"
   fi

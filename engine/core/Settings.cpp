@@ -6,9 +6,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <limits>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 #include "engine/core/Log.h"
@@ -46,6 +46,18 @@ public:
         pos_ = static_cast<size_t>(r.ptr - s_.data());
         return true;
     }
+    // A decimal integer; one beyond int's range is read as the nearest bound, `clamped` set.
+    bool integer(int& out, bool& clamped) {
+        const char* b = s_.data() + pos_;
+        const char* e = s_.data() + s_.size();
+        auto r = std::from_chars(b, e, out);
+        if (r.ptr == b) return false;
+        clamped = r.ec == std::errc::result_out_of_range;
+        if (clamped) out = *b == '-' ? std::numeric_limits<int>::min() : std::numeric_limits<int>::max();
+        else if (r.ec != std::errc()) return false;
+        pos_ = static_cast<size_t>(r.ptr - s_.data());
+        return true;
+    }
     bool bytes(size_t n, std::string& out) {
         if (n > s_.size() - pos_) return false;
         out.assign(s_.substr(pos_, n));
@@ -74,7 +86,7 @@ bool writeAll(int fd, const std::string& data) {
 
 }  // namespace
 
-SettingsStore::SettingsStore(std::string path) : path_(std::move(path)) { load(); }
+SettingsStore::SettingsStore(std::string path, Access access) : path_(std::move(path)) { load(access); }
 
 std::string SettingsStore::serialize(const std::map<std::string, std::variant<int, std::string>, std::less<>>& values) {
     std::string body;
@@ -93,8 +105,9 @@ std::string SettingsStore::serialize(const std::map<std::string, std::variant<in
 }
 
 bool SettingsStore::parse(std::string_view text, std::map<std::string, std::variant<int, std::string>, std::less<>>& out,
-                          std::string& error) {
+                          std::string& error, std::map<std::string, std::string, std::less<>>* outOfRange) {
     out.clear();
+    if (outOfRange) outOfRange->clear();
     Reader r(text);
     if (!r.literal(kHeader)) {
         error = "unknown header";
@@ -137,9 +150,17 @@ bool SettingsStore::parse(std::string_view text, std::map<std::string, std::vari
         }
         if (isInt) {
             int v = 0;
-            if (!r.number(v) || !r.literal("\n")) {
+            bool clamped = false;
+            size_t digits = r.pos();
+            if (!r.integer(v, clamped) || !r.literal("\n")) {
                 error = "malformed integer for key";
                 return false;
+            }
+            if (outOfRange) {
+                if (clamped)
+                    (*outOfRange)[key] = std::string(text.substr(digits, r.pos() - 1 - digits));
+                else
+                    outOfRange->erase(key);
             }
             out[key] = v;
         } else {
@@ -166,21 +187,104 @@ std::string freeAsideName(const std::string& path) {
 }
 }  // namespace
 
-void SettingsStore::load() {
-    values_.clear();
+namespace {
+std::string describeKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "not a regular file";
+}
+
+enum class ReadResult { Missing, Read, Unreadable };
+
+// The file's bytes, or why they cannot be had. Opened without blocking so a FIFO cannot hang the
+// start, and never read past the size limit so an endless device or a huge sparse file cannot eat
+// the memory.
+ReadResult readSettingsFile(const std::string& path, std::string& text, std::string& why) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0) {
+        if (errno == ENOENT) return ReadResult::Missing;
+        why = std::strerror(errno);
+        return ReadResult::Unreadable;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) {
+        why = std::strerror(errno);
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        why = "it is " + describeKind(st.st_mode) + ", not a file";
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    const std::string tooBig = "more than " + std::to_string(SettingsStore::kMaxFileBytes / 1024) +
+                               " KiB, far larger than settings can be";
+    if (st.st_size > SettingsStore::kMaxFileBytes) {
+        why = std::to_string(static_cast<long long>(st.st_size)) + " bytes, " + tooBig;
+        ::close(fd);
+        return ReadResult::Unreadable;
+    }
+    text.clear();
+    char buf[16384];
+    for (;;) {
+        ssize_t n = ::read(fd, buf, sizeof buf);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            why = std::strerror(errno);
+            ::close(fd);
+            return ReadResult::Unreadable;
+        }
+        if (n == 0) break;
+        text.append(buf, static_cast<size_t>(n));
+        if (text.size() > static_cast<size_t>(SettingsStore::kMaxFileBytes)) {
+            why = tooBig;
+            ::close(fd);
+            return ReadResult::Unreadable;
+        }
+    }
+    ::close(fd);
+    return ReadResult::Read;
+}
+}  // namespace
+
+void SettingsStore::removeLeftoverTemporaries() const {
+    // A save killed between writing its temporary file and renaming it leaves the temporary
+    // behind; the real file holds the old or the new values either way, so the leftover is litter.
+    std::filesystem::path target(path_);
+    std::filesystem::path dir = target.has_parent_path() ? target.parent_path() : std::filesystem::path(".");
+    const std::string prefix = target.filename().string() + ".tmp";
     std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.compare(0, prefix.size(), prefix) != 0) continue;
+        if (name.size() != prefix.size() && name[prefix.size()] != '.') continue;
+        std::error_code rm;
+        if (std::filesystem::remove(it->path(), rm))
+            logInfo("settings: removed " + it->path().string() + " left by an interrupted save");
+    }
+}
+
+void SettingsStore::load(Access access) {
+    values_.clear();
+    outOfRange_.clear();
     if (path_.empty()) return;
-    // A save killed between writing the temporary file and renaming it leaves the temporary behind;
-    // the real file holds the old or the new values either way, so the leftover is only litter.
-    if (std::filesystem::remove(path_ + ".tmp", ec)) logInfo("settings: removed " + path_ + ".tmp left by an interrupted save");
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::ifstream in(path_, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    std::string text = ss.str();
+    if (access == Access::Owner) removeLeftoverTemporaries();
+    std::string text, why;
+    switch (readSettingsFile(path_, text, why)) {
+    case ReadResult::Missing: return;
+    case ReadResult::Unreadable:
+        refusal_ = "the settings file cannot be read (" + why + ")";
+        logError("settings: " + path_ + " cannot be read (" + why +
+                 "); it is left as it is, and this run plays from the defaults without saving");
+        lastSaveOk_ = false;
+        return;
+    case ReadResult::Read: break;
+    }
     std::string error;
-    if (in.bad() || !parse(text, values_, error)) {
-        if (error.empty()) error = "could not be read";
+    if (!parse(text, values_, error, &outOfRange_)) {
+        std::error_code ec;
         std::string aside = freeAsideName(path_);
         std::filesystem::rename(path_, aside, ec);
         if (ec)
@@ -189,7 +293,36 @@ void SettingsStore::load() {
         else
             logError("settings: " + path_ + ": " + error + "; set aside as " + aside + ", starting from defaults");
         values_.clear();
+        outOfRange_.clear();
+        return;
     }
+    for (auto& [key, digits] : outOfRange_)
+        logWarning("settings: \"" + key + "\" holds " + digits + ", beyond what can be counted; read as the nearest sound value");
+}
+
+bool SettingsStore::clampInt(std::string_view key, int lo, int hi) {
+    auto it = values_.find(key);
+    if (it == values_.end()) return false;
+    int* v = std::get_if<int>(&it->second);
+    if (!v || (*v >= lo && *v <= hi)) return false;
+    const int sound = *v < lo ? lo : hi;
+    if (outOfRange_.find(key) == outOfRange_.end())
+        logWarning("settings: \"" + std::string(key) + "\" holds " + std::to_string(*v) + ", out of its range; read as " +
+                   std::to_string(sound));
+    *v = sound;
+    dirty_ = true;
+    return true;
+}
+
+std::string SettingsStore::saveProblem() const {
+    if (!refusal_.empty()) return refusal_;
+    return lastSaveOk_ ? std::string() : lastError_;
+}
+
+void SettingsStore::refuseSaves(std::string reason) {
+    if (!refusal_.empty()) return;
+    refusal_ = std::move(reason);
+    lastSaveOk_ = false;
 }
 
 int SettingsStore::getInt(std::string_view key, int defaultValue) const {
@@ -236,19 +369,36 @@ bool SettingsStore::save() {
         dirty_ = false;
         return true;
     }
+    ++savesTried_;
+    if (!refusal_.empty()) {
+        lastSaveOk_ = false;
+        return false;
+    }
+    lastSaveOk_ = false;
     std::filesystem::path target(path_);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    std::string tmp = path_ + ".tmp";
+    // A name of this process's own: two copies saving at once must not write into one file.
+    std::string tmp = path_ + ".tmp." + std::to_string(static_cast<long>(::getpid()));
     int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) {
-        logError("settings: cannot write " + tmp + ": " + std::strerror(errno));
+        lastError_ = std::strerror(errno);
+        logError("settings: cannot write " + tmp + ": " + lastError_);
         return false;
     }
     bool ok = writeAll(fd, serialize(values_)) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    if (!ok || ::rename(tmp.c_str(), path_.c_str()) != 0) {
-        logError("settings: cannot save " + path_ + ": " + std::strerror(errno));
+    int err = ok ? 0 : errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        lastError_ = std::strerror(err);
+        logError("settings: cannot save " + path_ + ": " + lastError_);
         ::unlink(tmp.c_str());
         return false;
     }
@@ -260,6 +410,8 @@ bool SettingsStore::save() {
         ::close(dfd);
     }
     dirty_ = false;
+    lastSaveOk_ = true;
+    ++savesWritten_;
     return true;
 }
 

@@ -1,10 +1,16 @@
 // The settings store: exact texts, defaults, garbage files and saves cut short by a kill.
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -157,10 +163,17 @@ TEST(SettingsTest, EveryBadFileIsKeptAndALeftoverTemporaryRemoved) {
     SettingsStore good(path);
     good.setInt("music", 0);
     ASSERT_TRUE(good.save());
-    writeRaw(path + ".tmp", "half a save");
+    // The owner of the folder clears what interrupted saves left, whatever their suffix; a guest
+    // (a second copy) leaves them, as they may be the owner's save in progress.
+    const std::string leftovers[] = {path + ".tmp", path + ".tmp.4242"};
+    for (const std::string& l : leftovers) writeRaw(l, "half a save");
+    writeRaw(path + ".tmpfoo", "someone else's");
+    SettingsStore guest(path, SettingsStore::Access::Guest);
+    for (const std::string& l : leftovers) EXPECT_TRUE(fs::exists(l)) << l;
     SettingsStore again(path);
     EXPECT_EQ(again.getInt("music", 1), 0);
-    EXPECT_FALSE(fs::exists(path + ".tmp"));
+    for (const std::string& l : leftovers) EXPECT_FALSE(fs::exists(l)) << l;
+    EXPECT_TRUE(fs::exists(path + ".tmpfoo"));
 }
 
 TEST(SettingsTest, ABadFileThatCannotBeMovedIsReportedAsLeftInPlace) {
@@ -170,6 +183,174 @@ TEST(SettingsTest, ABadFileThatCannotBeMovedIsReportedAsLeftInPlace) {
     EXPECT_TRUE(logs.contains("could not be set aside"));
     EXPECT_FALSE(logs.contains("; set aside as"));
     EXPECT_TRUE(fs::exists("/proc/version"));
+}
+
+// What the file looked like, to prove it was left alone.
+std::string describe(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) return "missing";
+    std::string d = std::to_string(st.st_mode) + " " + std::to_string(static_cast<long long>(st.st_size));
+    if (S_ISREG(st.st_mode) && st.st_size < (1 << 16)) {
+        std::ifstream in(path, std::ios::binary);
+        d += " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    return d;
+}
+
+TEST(SettingsTest, AFileThatCannotBeReadIsLeftAloneAndNothingIsSaved) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+    } cases[] = {
+        {"a folder", [](const std::string& p) { fs::create_directory(p); }},
+        {"a FIFO (must not hang)", [](const std::string& p) { ASSERT_EQ(mkfifo(p.c_str(), 0644), 0); }},
+        {"a link to an endless device", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }},
+        {"a huge sparse file", [](const std::string& p) { writeRaw(p, ""); fs::resize_file(p, 8ull << 30); }},
+        {"a file one byte over the limit", [](const std::string& p) { writeRaw(p, std::string(SettingsStore::kMaxFileBytes + 1, 'x')); }},
+        {"an I/O error on read", [](const std::string& p) { fs::create_symlink("/proc/self/mem", p); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        std::string path = dir.file("settings.txt");
+        c.make(path);
+        const std::string before = describe(path);
+        LogCapture logs;
+        SettingsStore s(path);
+        EXPECT_EQ(logs.count("cannot be read"), 1);
+        EXPECT_FALSE(logs.contains("set aside"));
+        EXPECT_FALSE(s.refusal().empty());
+        s.setInt("Medal", 5);
+        EXPECT_FALSE(s.save()) << "a save would replace records this run never saw";
+        EXPECT_FALSE(s.lastSaveOk());
+        EXPECT_NE(s.saveProblem().find("cannot be read"), std::string::npos);
+        EXPECT_EQ(s.savesWritten(), 0);
+        EXPECT_EQ(describe(path), before);
+        EXPECT_FALSE(fs::exists(path + ".bad"));
+    }
+}
+
+// Runs `body` in a child process (for limits and identities a test must not keep), with its
+// exit status as the answer: 0 when every check in it held, else the number of the first failed.
+int inChild(const std::function<int()>& body) {
+    std::fflush(nullptr);
+    pid_t child = fork();
+    if (child == 0) _exit(body());
+    int status = 0;
+    waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+// As root the permission bits stop nothing: the child gives up root for nobody (group too).
+bool becomeNobody() {
+    if (getuid() != 0) return true;
+    return setgroups(0, nullptr) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
+}
+
+// The bytes only: the tests below change the modes themselves.
+std::string contents(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(SettingsTest, AFailedWriteIsReportedAndTheOldFileKept) {
+    TempDir dir;
+    std::string path = dir.file("settings.txt");
+    {
+        SettingsStore s(path);
+        s.setInt("Medal", 40);
+        ASSERT_TRUE(s.save());
+    }
+    const std::string before = contents(path);
+    // A disk that fills up: every file this process writes stops at 16 bytes.
+    EXPECT_EQ(inChild([&] {
+                  SettingsStore s(path);
+                  s.setInt("Medal", 80);
+                  signal(SIGXFSZ, SIG_IGN);
+                  rlimit small{16, 16};
+                  setrlimit(RLIMIT_FSIZE, &small);
+                  if (s.save()) return 1;
+                  if (s.lastSaveOk() || s.saveProblem().empty()) return 2;
+                  if (s.savesTried() != 1 || s.savesWritten() != 0) return 3;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(contents(path), before);
+    for (auto& e : fs::directory_iterator(dir.path)) EXPECT_EQ(e.path().filename(), "settings.txt") << "no temporary left";
+
+    // A folder this user may not write, and a file it may not read (the test may run as root,
+    // which the permission bits do not stop: the child becomes nobody).
+    fs::permissions(dir.path, fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(inChild([&] {
+                  if (!becomeNobody()) return 10;
+                  LogCapture logs;
+                  SettingsStore s(path);
+                  if (!logs.contains("cannot be read") || s.saveProblem().find("Permission denied") == std::string::npos) return 11;
+                  return 0;
+              }),
+              0);
+    fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+    EXPECT_EQ(inChild([&] {
+                  if (!becomeNobody()) return 20;
+                  SettingsStore s(path);
+                  if (s.getInt("Medal") != 40) return 21;
+                  s.setInt("Medal", 41);
+                  if (s.save() || s.saveProblem().find("Permission denied") == std::string::npos) return 22;
+                  return 0;
+              }),
+              0);
+    EXPECT_EQ(contents(path), before);
+}
+
+TEST(SettingsTest, RefusedSavesFailWithTheReason) {
+    TempDir dir;
+    std::string path = dir.file("settings.txt");
+    SettingsStore s(path);
+    EXPECT_TRUE(s.lastSaveOk());
+    s.refuseSaves("another copy owns the folder");
+    s.setInt("Medal", 1);
+    EXPECT_FALSE(s.save());
+    EXPECT_EQ(s.saveProblem(), "another copy owns the folder");
+    EXPECT_FALSE(fs::exists(path));
+}
+
+// A file written by hand with the right checksum, as an older or tampered build might leave it.
+std::string signedFile(const std::string& body, size_t entries) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : body) h = (h ^ c) * 16777619u;
+    return "suitstorm-settings 1\n" + body + "end " + std::to_string(entries) + " " + std::to_string(h) + "\n";
+}
+
+TEST(SettingsTest, IntegersBeyondTheRangeAreReadAsTheNearestWithOneWarning) {
+    struct Case {
+        const char* stored;
+        int read;            // as the store reads it
+        int clamped;         // after holding it to [0, INT_MAX]
+        int warnings;
+    } cases[] = {
+        {"42", 42, 42, 0},
+        {"2147483647", INT_MAX, INT_MAX, 0},
+        {"2147483648", INT_MAX, INT_MAX, 1},
+        {"99999999999999999999999", INT_MAX, INT_MAX, 1},
+        {"-5", -5, 0, 1},
+        {"-2147483648", INT_MIN, 0, 1},
+        {"-99999999999", INT_MIN, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TempDir dir;
+        std::string path = dir.file("settings.txt");
+        writeRaw(path, signedFile(std::string("i 5 Medal ") + c.stored + "\ni 5 music 0\n", 2));
+        LogCapture logs;
+        SettingsStore s(path);
+        EXPECT_EQ(s.getInt("Medal"), c.read);
+        EXPECT_EQ(s.getInt("music", 1), 0) << "the rest of the file is kept";
+        EXPECT_EQ(s.clampInt("Medal", 0, INT_MAX), c.read != c.clamped);
+        EXPECT_EQ(s.getInt("Medal"), c.clamped);
+        EXPECT_EQ(logs.count("Medal"), c.warnings);
+        EXPECT_FALSE(fs::exists(path + ".bad"));
+    }
 }
 
 }  // namespace
