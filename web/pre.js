@@ -1,6 +1,7 @@
 // Runs before the program in the browser build: the player's folder kept in IndexedDB (read
-// before main, written back after every settings save), sound resumed by the first touch, the
-// download's progress and failure reported to the page, and the page's hooks.
+// before main, written back after every settings save) and owned by one tab at a time, sound
+// resumed by the first touch, the download's progress and failure reported to the page, and the
+// page's hooks.
 var Module = typeof Module !== 'undefined' ? Module : {};
 (function () {
   var inBrowser = typeof window === 'object' && typeof document === 'object';
@@ -48,6 +49,8 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   var syncing = false, again = false;
   function flush() {
+    // A tab that does not own the player's data never writes it: its copy would undo the owner's.
+    if (Module.suitstormDataBusy) return;
     // One write-back at a time; a save during one queues exactly one more.
     if (syncing) { again = true; return; }
     syncing = true;
@@ -62,6 +65,26 @@ var Module = typeof Module !== 'undefined' ? Module : {};
 
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
+    // One tab owns the player's data, as one program owns a data folder on the desktop: the Web
+    // Lock is held for the page's life and freed by the browser however the tab goes. Another tab
+    // asks without waiting; refused, it plays without saving (the program reads
+    // suitstormDataBusy and tells the player).
+    if (typeof navigator === 'object' && navigator.locks && navigator.locks.request) {
+      var waiting = true;
+      var answered = function () { if (waiting) { waiting = false; removeRunDependency('player-data-lock'); } };
+      addRunDependency('player-data-lock');
+      navigator.locks.request('suitstorm-player-data', {ifAvailable: true}, function (lock) {
+        if (!lock) {
+          Module.suitstormDataBusy = true;
+          console.warn('suitstorm: Suitstorm is already running in another tab; this tab plays without saving');
+        }
+        answered();
+        if (lock) return new Promise(function () {});
+      }).catch(function (e) {
+        console.warn('suitstorm: no Web Lock on the player data (' + e + '); saving as the only tab');
+        answered();
+      });
+    }
     FS.mkdirTree(playerDir);
     if (typeof indexedDB === 'undefined') {
       console.warn('suitstorm: this browser has no IndexedDB; medals and skins last until the page closes');
