@@ -13,6 +13,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/Counters.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
 #include "game/match/GameSceneMgr.h"
@@ -240,12 +241,31 @@ void GameResultPopCtr::OnClickDoubleReward() {
     if (!ads->ShowRewardVideo()) AlertPopCtr::CreateAlert("");
 }
 
+int GameResultPopCtr::StoreMedals(int medals) {
+    engine::SettingsStore& store = GameWorld::settings();
+    const int before = store.getInt(GameConsts::KEY_MEDAL, 0);
+    const int total = Counters::Add(store, GameConsts::KEY_MEDAL, medals);
+    // Without a skin table there is nothing to unlock: the test is skipped, not failed.
+    if (!HomeUICtr::haveNewSkinUnlock)
+        for (const SkinEntity& skin : GameUtil::Instance().GameConfig().heroSkins)
+            if (before < skin.unlockMedal && skin.unlockMedal <= total) {
+                HomeUICtr::haveNewSkinUnlock = true;
+                break;
+            }
+    return total;
+}
+
 void GameResultPopCtr::DoubleReward() {
     // Once per match, even if a second video's answer arrives after the first.
-    if (doubled_) return;
+    if (doubled_ || phase_ == Phase::Leaving) return;
     doubled_ = true;
-    _myMedalReward *= 2;
+    // The match's own medals are already stored: the video adds as many again.
+    const int extra = _myMedalReward;
+    _myMedalReward = Counters::SaturatingAdd(_myMedalReward, extra);
     SetRewardText(_myMedalReward);
+    const int total = StoreMedals(extra);
+    GameWorld::settings().save();
+    if (OnRewardDoubled) OnRewardDoubled(_myMedalReward, total);
     engine::UiImage* button = DoubleRewardButton();
     if (!button) return;
     button->setRaycastTarget(false);
@@ -262,20 +282,13 @@ void GameResultPopCtr::DoubleReward() {
 }
 
 void GameResultPopCtr::OnClickTapHome() {
-    if (phase_ == Phase::Leaving) return;  // the medals of a match are stored once
+    if (phase_ == Phase::Leaving) return;  // one way home, however many taps
     phase_ = Phase::Leaving;
+    // The medals were stored when the result was decided (and the double reward's when earned);
+    // only a save that failed then is tried again.
     engine::SettingsStore& store = GameWorld::settings();
-    const int before = store.getInt(GameConsts::KEY_MEDAL, 0);
-    // Without a skin table there is nothing to unlock: the test is skipped, not failed.
-    if (!HomeUICtr::haveNewSkinUnlock)
-        for (const SkinEntity& skin : GameUtil::Instance().GameConfig().heroSkins)
-            if (before < skin.unlockMedal && skin.unlockMedal <= before + _myMedalReward) {
-                HomeUICtr::haveNewSkinUnlock = true;
-                break;
-            }
-    const int total = before + _myMedalReward;
-    store.setInt(GameConsts::KEY_MEDAL, total);
-    store.save();
+    if (store.dirty()) store.save();
+    const int total = store.getInt(GameConsts::KEY_MEDAL, 0);
 
     if (Supports::PlatformSDK* sdk = Supports::PlatformSDK::Instance())
         for (auto [threshold, id] : {std::pair{1000, "achievement_1000"}, std::pair{500, "achievement_500"},

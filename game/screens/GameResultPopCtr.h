@@ -23,9 +23,16 @@ class UiImage;
 
 class GameResultPopCtr : public engine::Component {
 public:
-    // Told when the player continues, with the medals stored for this match and the new total;
+    // Told when the player continues, with the medals stored for this match and the stored total;
     // the program's match report reads them here.
     static inline std::function<void(int reward, int total)> OnContinued;
+    // Told when the double reward has stored its medals: the match's medals now and the total.
+    static inline std::function<void(int medals, int total)> OnRewardDoubled;
+
+    // Adds `medals` to the stored "Medal" (without saving) and notes for the home screen whether
+    // that unlocks a hero skin; returns the new total. The match's medals are stored when its
+    // result is decided, the double reward's when it is earned; continuing stores none.
+    static int StoreMedals(int medals);
 
     // Template data.
     engine::Ref<engine::RawImage> mask;

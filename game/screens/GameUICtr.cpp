@@ -10,6 +10,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/Counters.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
 #include "game/foundation/PlayerRecords.h"
@@ -180,10 +181,9 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
         if (engine::Object* t = mgr->tutorial.get()) t->setActive(false);
 
     const int crowd = me ? 3 * me->SoldierCount() : 0;
-    store.setInt(GameConsts::KEY_PLAY_TIMES, store.getInt(GameConsts::KEY_PLAY_TIMES, 0) + 1);
+    Counters::Add(store, GameConsts::KEY_PLAY_TIMES, 1);
 
-    const int soldiers = store.getInt(GameConsts::KEY_SOLDIER_COUNT, 0) + crowd;
-    store.setInt(GameConsts::KEY_SOLDIER_COUNT, soldiers);
+    const int soldiers = Counters::Add(store, GameConsts::KEY_SOLDIER_COUNT, crowd);
     if (sdk && sdk->SupportLeaderboard()) sdk->SubmitScore("leaderboard_soldiers", soldiers);
 
     const bool meLeft = me && me->isDead;
@@ -194,29 +194,25 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
         startRoutine(DelayShow(deadWay, 1));
         store.setInt(GameConsts::KEY_CONTINUE_WIN_COUNT, 0);
     } else {
-        const int wins = store.getInt(GameConsts::KEY_WIN_COUNT, 0) + 1;
-        store.setInt(GameConsts::KEY_WIN_COUNT, wins);
+        const int wins = Counters::Add(store, GameConsts::KEY_WIN_COUNT, 1);
         if (sdk && sdk->SupportLeaderboard()) sdk->SubmitScore("leaderboard_won_matches", wins);
         UnlockEach(sdk, wins,
                    {{20, "achievement_20_2"}, {50, "achievement_50_2"}, {100, "achievement_100_3"}, {500, "achievement_500_3"}},
                    false);
-        const int streak = store.getInt(GameConsts::KEY_CONTINUE_WIN_COUNT, 0) + 1;
-        store.setInt(GameConsts::KEY_CONTINUE_WIN_COUNT, streak);
+        const int streak = Counters::Add(store, GameConsts::KEY_CONTINUE_WIN_COUNT, 1);
         UnlockEach(sdk, streak,
                    {{5, "achievement_win_5_matches"}, {10, "achievement_win_10_matches"}, {20, "achievement_win_20_matches"}},
                    true);
         startRoutine(DelayShow(HeroDeadWay::None, 1));
     }
 
-    const int kills = store.getInt(GameConsts::KEY_KILL_HERO_COUNT, 0) + (me ? static_cast<int>(me->killedHeros.size()) : 0);
-    store.setInt(GameConsts::KEY_KILL_HERO_COUNT, kills);
+    const int kills = Counters::Add(store, GameConsts::KEY_KILL_HERO_COUNT, me ? static_cast<int>(me->killedHeros.size()) : 0);
     UnlockEach(sdk, kills, {{500, "achievement_500_2"}, {100, "achievement_100_2"}, {50, "achievement_50"}, {20, "achievement_20"}},
                false);
 
     UnlockEach(sdk, crowd, {{300, "achievement_300_2"}, {100, "achievement_100_4"}}, false);
 
-    const int added = store.getInt(GameConsts::KEY_ADD_SOLDER_COUNT, 0) + crowd;
-    store.setInt(GameConsts::KEY_ADD_SOLDER_COUNT, added);
+    const int added = Counters::Add(store, GameConsts::KEY_ADD_SOLDER_COUNT, crowd);
     UnlockEach(sdk, added, {{5000, "achievement_5000"}, {2000, "achievement_2000"}, {1000, "achievement_1000_2"}}, false);
 
     int place = 0;
@@ -224,6 +220,12 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
         for (size_t i = 0; i < mgr->heroes().size(); ++i)
             if (mgr->heroes()[i] == me) place = static_cast<int>(i) + 1;
     PlayerRecords::NoteMatch(store, place, crowd);
+
+    // The medals the player is about to be shown are stored now, with the rest: a run that ends on
+    // the result screen (closed, killed, out of frames) keeps them.
+    medalsStored = 0;
+    if (mgr && place > 0 && static_cast<size_t>(place) <= mgr->medalRewards.size()) medalsStored = mgr->medalRewards[place - 1];
+    GameResultPopCtr::StoreMedals(medalsStored);
 
     // One save for the whole match: a crash before it keeps the previous match's records whole.
     store.save();

@@ -64,6 +64,8 @@ public:
     bool shown = false;
     bool resultRequested = false;
     HeroDeadWay result = HeroDeadWay::None;
+    // The medals the player's place earned, stored when the result was decided.
+    int medalsStored = 0;
 
     engine::SpritePtr GetFlagSprite(int i) const;
     engine::SpritePtr GetSoldierSprite(const std::string& no) const;

@@ -1,5 +1,6 @@
-// Continuing from the result: the medals stored, the new-skin flag's rules, and the medal
-// achievements, highest first and only where the platform has achievements.
+// A match's medals: stored once when the result is decided (the new-skin flag's rules with them),
+// nothing more on continuing, and the medal achievements, highest first and only where the
+// platform has achievements.
 #include <gtest/gtest.h>
 
 #include "engine/core/Object.h"
@@ -38,9 +39,10 @@ struct ResultContinue : ::testing::Test {
         const std::string names = "Ann\nBob\n";
         GameUtil::Instance().ApplyConfiguration("{\"heroSkins\": " + table + "}", std::vector<uint8_t>(names.begin(), names.end()));
     }
-    // Continues from a popup that gives `reward` medals, with `before` stored.
+    // A result that gives `reward` medals, with `before` stored: decided, then continued.
     void continueWith(int before, int reward) {
         settings.setInt("Medal", before);
+        GameResultPopCtr::StoreMedals(reward);
         auto* pop = world->createObject("ResultPopup")->addComponent<GameResultPopCtr>();
         pop->_myMedalReward = reward;
         pop->OnClickTapHome();
@@ -73,8 +75,16 @@ TEST_F(ResultContinue, TheNewSkinFlagIsSetOnlyWhenThisRewardCrossesAThreshold) {
         skins(c.table);
         continueWith(c.before, c.reward);
         EXPECT_EQ(HomeUICtr::haveNewSkinUnlock, c.flag);
-        EXPECT_EQ(settings.getInt("Medal"), c.before + c.reward) << "the medals are stored either way";
+        EXPECT_EQ(settings.getInt("Medal"), c.before + c.reward) << "stored once, on deciding, not again on continuing";
     }
+}
+
+TEST_F(ResultContinue, MedalsStopAtTheLargestCountInsteadOfWrapping) {
+    skins("[]");
+    continueWith(2147483647 - 10, 30);
+    EXPECT_EQ(settings.getInt("Medal"), 2147483647);
+    GameResultPopCtr::StoreMedals(5);
+    EXPECT_EQ(settings.getInt("Medal"), 2147483647);
 }
 
 TEST_F(ResultContinue, OnceSetTheFlagStaysSetWhateverLaterMatchesBring) {

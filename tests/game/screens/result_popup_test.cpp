@@ -126,12 +126,14 @@ TEST_F(ResultPopup, TheFailureCardSaysWhyWithThePlaceBadgeAndMedals) {
     }
 }
 
-TEST_F(ResultPopup, DoublingTurnsFifteenIntoThirtyOnceAndContinuingStoresIt) {
+TEST_F(ResultPopup, MedalsAreStoredOnDecidingTheDoubleAddsAndContinuingStoresNothingMore) {
     play();
     if (HasFatalFailure()) return;
     mgr()->medalRewards = {15, 10, 5, 1};
-    end(HeroDeadWay::None);
+    settings.setInt("Medal", 7);
     order({me(), ai(0), ai(1), ai(2)});
+    end(HeroDeadWay::None);
+    EXPECT_EQ(settings.getInt("Medal"), 22) << "stored with the result, before the popup shows them";
     untilWaiting();
     if (HasFatalFailure()) return;
     GameResultPopCtr* pop = popup();
@@ -145,8 +147,15 @@ TEST_F(ResultPopup, DoublingTurnsFifteenIntoThirtyOnceAndContinuingStoresIt) {
     EXPECT_EQ(pop->RewardText(), "15");
     EXPECT_TRUE(pop->DoubleRewardButton()->raycastTarget()) << "the player may try again";
 
+    EXPECT_EQ(settings.getInt("Medal"), 22) << "no video, no medals";
+
+    int doubled = -1;
+    GameResultPopCtr::OnRewardDoubled = [&](int medals, int) { doubled = medals; };
     ads->onRewardsCallback(true);
+    GameResultPopCtr::OnRewardDoubled = nullptr;
     EXPECT_EQ(pop->RewardText(), "30");
+    EXPECT_EQ(settings.getInt("Medal"), 37) << "the video adds the match's medals again";
+    EXPECT_EQ(doubled, 30);
     EXPECT_EQ(rowAt(300)->txtMedal->text(), "15") << "the row keeps the place's amount";
     engine::UiImage* button = pop->DoubleRewardButton();
     EXPECT_FALSE(button->raycastTarget());
@@ -157,10 +166,10 @@ TEST_F(ResultPopup, DoublingTurnsFifteenIntoThirtyOnceAndContinuingStoresIt) {
     EXPECT_EQ(button->transform().parent()->localScale(), (engine::Vec3{1, 1, 1}));
     ads->onRewardsCallback(true);
     EXPECT_EQ(pop->RewardText(), "30") << "once per match";
+    EXPECT_EQ(settings.getInt("Medal"), 37);
 
     int reported = -1, total = -1;
     GameResultPopCtr::OnContinued = [&](int r, int t) { reported = r, total = t; };
-    settings.setInt("Medal", 7);
     pop->OnClickTapHome();
     pop->OnClickTapHome();  // a second tap stores nothing more
     GameResultPopCtr::OnContinued = nullptr;
