@@ -19,6 +19,7 @@
 #include "engine/core/World.h"
 #include "engine/core/Workers.h"
 #include "engine/audio/Audio.h"
+#include "engine/io/DataLock.h"
 #include "engine/io/Files.h"
 #include "engine/io/Device.h"
 #include "engine/io/Paths.h"
@@ -27,6 +28,7 @@
 #if defined(__SANITIZE_ADDRESS__)
 #include "engine/platform/GlLeakSuppressions.h"  // the GL driver's own leaks are not ours
 #endif
+#include "game/foundation/Counters.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
 #include "game/platform/SDKImplFactory.h"
@@ -37,6 +39,8 @@
 #include "game/scenes/SheetLoader.h"
 #include "game/screens/Autoplay.h"
 #include "game/screens/GameResultPopCtr.h"
+#include "game/screens/GameUICtr.h"
+#include "game/screens/SaveNotice.h"
 
 namespace {
 
@@ -122,7 +126,34 @@ int main(int argc, char** argv) {
         }
         world.service<engine::Audio>().configure(engine::Audio::Options{"loopback", opts.audioOut});
     }
-    engine::SettingsStore settings(paths.writableDataDir() + "/settings.txt");
+    // One running copy owns the data folder; a second one would write its own idea of the records
+    // over the first's. A window refuses to start; a headless run (and a second browser tab, whose
+    // page tells the player) plays on without saving.
+    engine::DataDirLock dataLock(paths.writableDataDir());
+#ifdef __EMSCRIPTEN__
+    const bool refuseToStart = false;
+    const std::string busyText = "Suitstorm is already running in another tab";
+#else
+    const bool refuseToStart = !opts.headless;
+    const std::string busyText = "Suitstorm is already running with this data folder";
+#endif
+    if (dataLock.state() == engine::DataDirLock::State::Busy) {
+        if (refuseToStart) {
+            std::fprintf(stderr, "suitstorm: %s (%s)\n", busyText.c_str(), paths.writableDataDir().c_str());
+            GameWorld::set(nullptr);
+            return 1;
+        }
+        std::fprintf(stderr, "suitstorm: %s (%s); this run plays without saving\n", busyText.c_str(),
+                     paths.writableDataDir().c_str());
+    }
+    if (dataLock.state() == engine::DataDirLock::State::Unavailable)
+        engine::logWarning("suitstorm: the data folder cannot be locked (" + dataLock.problem() +
+                           "); nothing keeps a second copy from saving over this one");
+    const bool owner = dataLock.state() != engine::DataDirLock::State::Busy;
+    engine::SettingsStore settings(paths.writableDataDir() + "/settings.txt",
+                                   owner ? engine::SettingsStore::Access::Owner : engine::SettingsStore::Access::Guest);
+    if (!owner) settings.refuseSaves(busyText);
+    Counters::Sanitize(settings);
     GameWorld::setSettings(&settings);
     // Which services layer the facade will make: the desktop one, or a phone's for demonstration.
     std::string services = opts.services;
@@ -185,17 +216,27 @@ int main(int argc, char** argv) {
     });
     auto printPending = [&] {
         if (!pending) return;
+        // Every save writes the whole store: when the latest one reached the file and nothing
+        // changed since, this match's records are in it.
+        pending->saved = settings.lastSaveOk() && !settings.dirty();
         if (opts.report == "json") PrintLine(stdout, MatchReportJson(*pending));
         pending.reset();
     };
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
         printPending();
         pending = MakeMatchReport(mgr, opts.seed, world.frameCount(), ending);
+        // The result display has just stored the match's records and medals.
+        pending->medals = GameUICtr::Instance ? GameUICtr::Instance->medalsStored : 0;
         pending->totalMedals = settings.getInt(GameConsts::KEY_MEDAL, 0);
         ++matchNumber;
         if (opts.headless) PrintLine(stderr, MatchReportLine(*pending, matchNumber, world.frameCount() - matchStartFrame));
         matchOver = true;
         if (stopAtMatchEnd) printPending();
+    };
+    GameResultPopCtr::OnRewardDoubled = [&](int medals, int total) {
+        if (!pending) return;
+        pending->medals = medals;
+        pending->totalMedals = total;
     };
     GameResultPopCtr::OnContinued = [&](int reward, int total) {
         if (!pending) return;
@@ -230,10 +271,22 @@ int main(int argc, char** argv) {
     // Frame 1 of the script is the run's first frame.
     if (!opts.pointer.empty()) world.service<engine::Input>().setScript(engine::PointerScript::parse(opts.pointer));
 
+    // The player hears once, on screen and in the log, that progress is not being kept.
+    bool toldNotSaved = false;
+    auto tellIfNotSaved = [&] {
+        const std::string problem = settings.saveProblem();
+        if (toldNotSaved || problem.empty()) return;
+        toldNotSaved = true;
+        // A refusal (the folder taken, the file unreadable) was said where it was found.
+        if (settings.refusal().empty()) engine::logWarning("suitstorm: progress cannot be saved (" + problem + ")");
+        SaveNotice::Show(world, "Progress cannot be saved:\n" + problem);
+    };
+
     // The first scene is built before any frame: a match that cannot be drawn stops here.
     int code = 0;
     if (SceneAssetProblems().empty())
         code = app.run([&] {
+            tellIfNotSaved();
             bool done = autoplay && autoplay->afterFrame();
             return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty();
         });
@@ -247,8 +300,14 @@ int main(int argc, char** argv) {
     }
     GameSceneMgr::OnMatchEnded = nullptr;
     GameResultPopCtr::OnContinued = nullptr;
+    GameResultPopCtr::OnRewardDoubled = nullptr;
 
     if (settings.dirty()) settings.save();
+    // A headless run is a script's: one that meant to keep something and kept nothing has failed.
+    if (opts.headless && settings.savesTried() > 0 && settings.savesWritten() == 0) {
+        std::fprintf(stderr, "suitstorm: nothing of this run could be saved (%s)\n", settings.saveProblem().c_str());
+        if (code == 0) code = 1;
+    }
     world.quit();
     GameWorld::set(nullptr);
     GameWorld::setSettings(nullptr);

@@ -59,6 +59,7 @@ std::string MatchReportJson(const MatchReport& report) {
     j["ranking"] = ranking;
     j["medals"] = report.medals;
     j["totalMedals"] = report.totalMedals;
+    j["saved"] = report.saved;
     // A stored player name may hold bytes that are not UTF-8; they are replaced, never fatal.
     return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }

@@ -27,17 +27,18 @@ struct MatchReport {
     int clockSeconds = -1;
     int kills = 0;
     std::vector<Row> ranking;  // the final order of the hero list
-    // What the player stored on continuing and the stored total then; a run that ends before the
-    // player continues reports 0 and the total as it stands.
+    // The medals stored for the match (its place's, doubled when the video was watched) and the
+    // stored total; whether the records of the match reached the settings file.
     int medals = 0;
     int totalMedals = 0;
+    bool saved = false;
 };
 
 MatchReport MakeMatchReport(const GameSceneMgr& mgr, uint64_t seed, uint64_t frames, HeroDeadWay ending);
 
 // {"seed":…, "ending":…, "frames":…, "kills":…, "ranking":[{"name":…, "ai":…, "soldiers":…,
-//  "dead":…, "deadWay":…[, "beKilledName":…]}, …], "medals":…, "totalMedals":…}, "beKilledName"
-// only on a hero beaten in a fight
+//  "dead":…, "deadWay":…[, "beKilledName":…]}, …], "medals":…, "totalMedals":…, "saved":…},
+// "beKilledName" only on a hero beaten in a fight
 std::string MatchReportJson(const MatchReport& report);
 std::string MatchReportJson(const GameSceneMgr& mgr, uint64_t seed, uint64_t frames, HeroDeadWay ending);
 
