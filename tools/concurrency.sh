@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Several copies of the program on one data folder at once, to show that no copy's progress is
-# silently lost: K copies start together, each meant to play N autoplay matches; every second copy
-# is a window under Xvfb (when xvfb-run is there), the others headless. The folder's owner plays
+# silently lost: K copies start together, each playing N autoplay matches as N runs in a row;
+# every second copy is a window under Xvfb (when xvfb-run is there), the others headless. The folder's owner plays
 # and saves; a second window refuses to start, a second headless copy plays without saving and its
 # reports say "saved": false. At the end the medals in the folder's settings file are compared with
 # the medals of every match whose report says "saved": true:
@@ -35,23 +35,31 @@ data="$work/player"
 mkdir -p "$data"
 export ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
 
+# Each copy plays its N matches as N runs of one match, one after another, so the folder changes
+# hands between copies while others are still playing.
+play() {
+  local i=$1 kind=$2 m code
+  for m in $(seq 1 "$matches"); do
+    local args=(--autoplay --matches 1 --seed "$((1000 + 100 * i + m))" --report json --data-dir "$data")
+    code=0
+    if [ "$kind" = window ]; then
+      xvfb-run -a -s "-screen 0 800x1400x24" "$binary" "${args[@]}" >>"$work/out.$i" 2>>"$work/err.$i" || code=$?
+    else
+      "$binary" --headless "${args[@]}" >>"$work/out.$i" 2>>"$work/err.$i" || code=$?
+    fi
+    echo "$code" >>"$work/code.$i"
+  done
+}
 pids=()
 for i in $(seq 1 "$copies"); do
-  args=(--autoplay --matches "$matches" --seed "$((1000 + i))" --report json --data-dir "$data")
-  if [ "$windows" = yes ] && [ $((i % 2)) -eq 0 ]; then
-    xvfb-run -a -s "-screen 0 800x1400x24" "$binary" "${args[@]}" >"$work/out.$i" 2>"$work/err.$i" &
-    echo window >"$work/kind.$i"
-  else
-    "$binary" --headless "${args[@]}" >"$work/out.$i" 2>"$work/err.$i" &
-    echo headless >"$work/kind.$i"
-  fi
+  kind=headless
+  [ "$windows" = yes ] && [ $((i % 2)) -eq 0 ] && kind=window
+  echo "$kind" >"$work/kind.$i"
+  : >"$work/out.$i"
+  play "$i" "$kind" &
   pids+=($!)
 done
-for i in $(seq 1 "$copies"); do
-  code=0
-  wait "${pids[$((i - 1))]}" || code=$?
-  echo "$code" >"$work/code.$i"
-done
+wait "${pids[@]}"
 
 python3 - "$work" "$copies" "$data/settings.txt" <<'PY'
 import json, re, sys
@@ -59,16 +67,16 @@ work, copies, settings = sys.argv[1], int(sys.argv[2]), sys.argv[3]
 expected = unsaved = 0
 for i in range(1, copies + 1):
     kind = open(f"{work}/kind.{i}").read().strip()
-    code = open(f"{work}/code.{i}").read().strip()
+    codes = open(f"{work}/code.{i}").read().split()
+    refused = sum(1 for c in codes if c != "0")
     lines = [json.loads(l) for l in open(f"{work}/out.{i}") if l.strip()]
     saved = [l for l in lines if l.get("saved") is True]
     expected += sum(l["medals"] for l in saved)
     unsaved += len(lines) - len(saved)
-    note = ""
-    err = open(f"{work}/err.{i}").read()
-    if "already running with this data folder" in err:
-        note = " (found the folder taken)"
-    print(f"copy {i} ({kind}): exit {code}, {len(lines)} matches reported, {len(saved)} saved{note}")
+    taken = sum(1 for l in open(f"{work}/err.{i}", errors="replace")
+                if l.startswith("suitstorm: Suitstorm is already running with this data folder"))
+    print(f"copy {i} ({kind}): {len(codes)} runs, {taken} found the folder taken, {refused} exited non-zero; "
+          f"{len(lines)} matches reported, {len(saved)} saved")
 stored = 0
 try:
     m = re.search(r"^i 5 Medal (-?\d+)$", open(settings, encoding="utf-8", errors="replace").read(), re.M)
