@@ -66,22 +66,23 @@ var Module = typeof Module !== 'undefined' ? Module : {};
   Module.preRun = Module.preRun || [];
   Module.preRun.push(function () {
     // One tab owns the player's data, as one program owns a data folder on the desktop: the Web
-    // Lock is held for the page's life and freed by the browser however the tab goes. Another tab
-    // asks without waiting; refused, it plays without saving (the program reads
-    // suitstormDataBusy and tells the player).
+    // Lock is held for the page's life and freed by the browser however the tab goes. A page
+    // waits a moment for it (a reload's old page may still be letting go), then, refused, plays
+    // without saving (the program reads suitstormDataBusy and tells the player).
     if (typeof navigator === 'object' && navigator.locks && navigator.locks.request) {
       var waiting = true;
       var answered = function () { if (waiting) { waiting = false; removeRunDependency('player-data-lock'); } };
+      var giveUp = typeof AbortController === 'function' ? new AbortController() : null;
+      var timer = giveUp && setTimeout(function () { giveUp.abort(); }, 2000);
       addRunDependency('player-data-lock');
-      navigator.locks.request('suitstorm-player-data', {ifAvailable: true}, function (lock) {
-        if (!lock) {
-          Module.suitstormDataBusy = true;
-          console.warn('suitstorm: Suitstorm is already running in another tab; this tab plays without saving');
-        }
+      navigator.locks.request('suitstorm-player-data', giveUp ? {signal: giveUp.signal} : {ifAvailable: true}, function (lock) {
+        if (timer) clearTimeout(timer);
+        if (!lock) Module.suitstormDataBusy = true;
         answered();
         if (lock) return new Promise(function () {});
       }).catch(function (e) {
-        console.warn('suitstorm: no Web Lock on the player data (' + e + '); saving as the only tab');
+        if (e && e.name === 'AbortError') Module.suitstormDataBusy = true;
+        else console.warn('suitstorm: no Web Lock on the player data (' + e + '); saving as the only tab');
         answered();
       });
     }

@@ -1,9 +1,10 @@
 // The browser build in headless Chromium on a phone's viewport (390 x 844 CSS pixels, device pixel
 // ratio 3, touch): the page loads, the home screen is drawn, the name field is typed through the
 // page's own input element, a tap on play starts a match, a touch drag moves the player's hero,
-// sound runs after the first touch, and stored medals and name outlive a reload. In desktop
-// windows (1920 x 1080, 1280 x 800), where the game stands in a centred column, a mouse click on
-// play starts a match; bad options in the page's address are told and left out.
+// sound runs after the first touch, stored medals and name outlive a reload, and a second tab on
+// the same data does not save over the first. In desktop windows (1920 x 1080, 1280 x 800), where
+// the game stands in a centred column, a mouse click on play starts a match; bad options in the
+// page's address are told and left out.
 // Run: node tests/web/browser_test.mjs [BUILD_DIR] [--shots DIR]
 import fs from 'node:fs';
 import http from 'node:http';
@@ -275,6 +276,22 @@ try {
   const storedName = await until(page, () => { const n = JSON.parse(Module.ccall('suitstorm_name_field', 'string', [], []));
                                                return n && n.text === 'Zoë Card-Queen o'; }, null, 10000, 'the stored name');
   check(storedName, 'the name typed in the page\'s input element is stored and shown after a reload');
+
+  // A second tab on the same player's data does not own it: it plays, says so, and never writes
+  // the data back over the first tab's.
+  const second = await browser.newPage();
+  await second.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+  await second.goto(url + '?args=--autoplay+--seed+2');
+  await until(second, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the second tab\'s first frame');
+  await sleep(3000);
+  const tabs = {
+    first: await page.evaluate(() => !!Module.suitstormDataBusy),
+    second: await second.evaluate(() => !!Module.suitstormDataBusy),
+    written: await second.evaluate(() => window.suitstormStored || 0),
+  };
+  check(!tabs.first && tabs.second && tabs.written === 0,
+        `a second tab finds the data owned and writes nothing (first busy ${tabs.first}, second busy ${tabs.second}, writes ${tabs.written})`);
+  await second.close();
 
   // Once loaded, the game opens without a connection too (its service worker kept the files).
   await until(page, async () => navigator.serviceWorker.controller && (await caches.keys()).length > 0 &&
