@@ -49,7 +49,13 @@ const char* UsageText() {
            "                      the same match whatever the number)\n"
            "  --platform-services KIND  platform (default), desktop, android or ios: the services layer\n"
            "                      to use; android and ios run against stand-ins of the phone's side\n"
-           "                      (default: $SUITSTORM_PLATFORM_SERVICES)\n";
+           "                      (default: $SUITSTORM_PLATFORM_SERVICES)\n"
+           "\n"
+           "controls (window and browser):\n"
+           "  drag (finger or mouse), arrow keys or W A S D   steer the hero; its crowd follows\n"
+           "  pause button, Escape, Back, losing focus        pause the match\n"
+           "  Escape / Enter      close / confirm the popup on top; Escape at home asks before quitting\n"
+           "  F11, Alt+Enter      switch fullscreen\n";
 }
 
 namespace {
