@@ -27,10 +27,11 @@ DataDirLock::~DataDirLock() = default;
 DataDirLock::DataDirLock(const std::string& dir) {
     const std::string path = dir + "/" + kFileName;
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644);
+    const int createError = errno;
     // A lock file this user may only read still carries the lock; a read-only folder leaves none.
     if (fd_ < 0 && (errno == EACCES || errno == EROFS)) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
     if (fd_ < 0) {
-        problem_ = path + ": " + std::strerror(errno);
+        problem_ = path + ": " + std::strerror(createError);
         return;
     }
     for (;;) {
