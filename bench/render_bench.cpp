@@ -5,7 +5,8 @@
 //   RenderCrowd/alternating:  the peer: the same scene, but neighbours in draw order alternate
 //                             between two textures, so every sprite is a draw call of its own.
 //   BuildFrame/atlas:         the CPU share alone: sorting and batching, no GL.
-// Counters: draw_calls per frame. glFinish ends each frame so the GPU's work is inside the time.
+// Counters: draw_calls, triangles and overdraw (pixels the triangles cover over the screen's) per
+// frame, texture_mib resident. glFinish ends each frame so the GPU's work is inside the time.
 //
 // Latest run (Mesa llvmpipe, 720 x 1280, shared machine under load; medians of 3):
 //   RenderCrowd/atlas        96 ms wall, 22 ms CPU   draw_calls = 1
@@ -84,7 +85,11 @@ void RenderCrowd(benchmark::State& state, bool alternating) {
         rig.world.step(1.f / 60.f);
         glFinish();
     }
-    state.counters["draw_calls"] = rig.world.service<engine::Renderer>().drawCalls();
+    const engine::Renderer& r = rig.world.service<engine::Renderer>();
+    state.counters["draw_calls"] = r.drawCalls();
+    state.counters["triangles"] = r.stats().triangles;
+    state.counters["overdraw"] = r.stats().shadedPixels / (static_cast<double>(r.screenWidth()) * r.screenHeight());
+    state.counters["texture_mib"] = static_cast<double>(r.stats().textureBytes) / (1024.0 * 1024.0);
     state.counters["sprites"] = kSprites;
 }
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cmath>
+#include <cstdio>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -253,6 +254,9 @@ int App::run(std::function<bool()> finished) {
     if (options_.frames == 0 && wantShot) logWarning("App: 0 frames asked for; nothing drawn, no screenshot");
     bool first = true;
     double workTotal = 0, workWorst = 0;
+    // What the shown frames asked of the GPU, for the closing line.
+    double drawCalls = 0, triangles = 0, overdraw = 0;
+    size_t textureBytes = 0, texturePeak = 0;
     int overBudget = 0;
     // Each shown frame's work, for the median and 95th percentile of the closing line. The first
     // second (loading, the first uploads) is counted in the totals but not as over budget.
@@ -307,6 +311,12 @@ int App::run(std::function<bool()> finished) {
                         " ms after the app was made");
             workTotal += work;
             workWorst = std::max(workWorst, work);
+            const Renderer::Stats& st = renderer.stats();
+            drawCalls += st.drawCalls;
+            triangles += st.triangles;
+            overdraw += st.shadedPixels / std::max(1.0, static_cast<double>(m.pixelW) * m.pixelH);
+            textureBytes = st.textureBytes;
+            texturePeak = std::max(texturePeak, textureBytes);
             works.push_back(static_cast<float>(work));
             if (work > 1.0 / 60.0 && frameStart - runStart > std::chrono::seconds(1)) ++overBudget;
         }
@@ -324,10 +334,19 @@ int App::run(std::function<bool()> finished) {
             return static_cast<double>(works[k]);
         };
         const double median = rank(0.5), p95 = rank(0.95);
+        const double n = static_cast<double>(works.size());
+        auto fixed = [](double v, int digits) {
+            char buf[32];
+            std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+            return std::string(buf);
+        };
         logInfo("App: " + std::to_string(framesRun_) + " frames, " + ms(workTotal / static_cast<double>(works.size())) +
                 " ms of work per frame on average, median " + ms(median) + " ms, 95th percentile " + ms(p95) +
                 " ms, worst " + ms(workWorst) + " ms, " + std::to_string(overBudget) +
-                " over the 60 Hz budget after the first second");
+                " over the 60 Hz budget after the first second; per frame " + fixed(drawCalls / n, 1) + " draw calls, " +
+                fixed(triangles / n, 0) + " triangles, overdraw " + fixed(overdraw / n, 2) + "; textures " +
+                fixed(static_cast<double>(textureBytes) / (1024.0 * 1024.0), 1) + " MiB resident at the end, " +
+                fixed(static_cast<double>(texturePeak) / (1024.0 * 1024.0), 1) + " MiB at most");
     }
     if (wantShot && !shotWritten) {
         logError("App: no screenshot was written to " + options_.screenshotPath);

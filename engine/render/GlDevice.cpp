@@ -139,9 +139,39 @@ bool GlDevice::build(Program& p, const char* fragment) {
     return true;
 }
 
+void GlDevice::forget(const std::vector<unsigned>& names) {
+    for (unsigned name : names) {
+        auto it = resident_.find(name);
+        if (it == resident_.end()) continue;
+        textureBytes_ -= it->second.bytes;
+        resident_.erase(it);
+    }
+}
+
+void GlDevice::count(unsigned name, int width, int height, bool mipmapped) {
+    Resident& r = resident_[name];
+    textureBytes_ -= r.bytes;
+    r.width = std::max(1, width);
+    r.height = std::max(1, height);
+    // Level 0, and with mipmaps every level down to 1 x 1 (each side halved, rounded down).
+    size_t bytes = 0;
+    for (int w = r.width, h = r.height;; w = std::max(1, w / 2), h = std::max(1, h / 2)) {
+        bytes += static_cast<size_t>(w) * static_cast<size_t>(h) * 4;
+        if (!mipmapped || (w == 1 && h == 1)) break;
+    }
+    r.bytes = bytes;
+    textureBytes_ += bytes;
+}
+
+void GlDevice::recount(unsigned name, bool mipmapped) {
+    auto it = resident_.find(name);
+    if (it != resident_.end()) count(name, it->second.width, it->second.height, mipmapped);
+}
+
 void GlDevice::beginFrame(int width, int height, Color background, bool clear) {
     {
         std::lock_guard<std::mutex> lock(token_->mutex);
+        forget(token_->deadTextures);
         if (!token_->deadTextures.empty()) {
             glDeleteTextures(static_cast<GLsizei>(token_->deadTextures.size()), token_->deadTextures.data());
             token_->deadTextures.clear();
@@ -181,9 +211,11 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
         if (img.empty()) {
             const uint8_t clear[4] = {0, 0, 0, 0};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, clear);
+            count(slot.handle, 1, 1, false);
         } else {
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, img.width, img.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                          img.rgba.data());
+            count(slot.handle, img.width, img.height, false);
         }
         slot.revision = t.revision();
         fresh = true;  // a new size may change whether Repeat is allowed
@@ -192,7 +224,10 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
     // A new name must get its parameters at once: the default minifying filter wants mipmaps and
     // would leave the texture incomplete (drawn black).
     bool mip = t.usesMipmaps();
-    if (mip && (fresh || !slot.mipmapped)) glGenerateMipmap(GL_TEXTURE_2D);  // every upload needs its own
+    if (mip && (fresh || !slot.mipmapped)) {
+        glGenerateMipmap(GL_TEXTURE_2D);  // every upload needs its own
+        recount(slot.handle, true);
+    }
     // A one-texel texture (the white one behind plain colour) reads that texel whatever the
     // filter; nearest reading spares the rasteriser the bilinear and mipmap work on full-screen
     // shades.

@@ -3,7 +3,10 @@
 // Every call needs the context it was made in to be current.
 #pragma once
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/io/Image.h"
@@ -30,6 +33,9 @@ public:
     void upload(Texture& texture) { bindTexture(texture, false); }
     // The framebuffer's pixels, rows from the TOP (as Image stores them), alpha forced opaque.
     Image readPixels(int width, int height) const;
+    // Bytes of texture the GL holds for this device now: every live texture's levels as uploaded
+    // (RGBA, 4 bytes a texel; a mipmapped one with all its levels), the same count on any GPU.
+    size_t textureBytes() const { return textureBytes_; }
 
 private:
     struct Program {
@@ -46,6 +52,16 @@ private:
     size_t vboSize_ = 0, iboSize_ = 0;
     int viewportW_ = 0, viewportH_ = 0;
     bool ok_ = false;
+    // Per GL texture name, the bytes counted in textureBytes_.
+    struct Resident {
+        size_t bytes = 0;
+        int width = 1, height = 1;
+    };
+    std::unordered_map<unsigned, Resident> resident_;
+    size_t textureBytes_ = 0;
+    void forget(const std::vector<unsigned>& names);
+    void count(unsigned name, int width, int height, bool mipmapped);
+    void recount(unsigned name, bool mipmapped);
 };
 
 }  // namespace engine

@@ -193,6 +193,8 @@ void Renderer::render() {
     device_->beginFrame(screenWidth_, screenHeight_, cam ? cam->backgroundColor() : Color::black(),
                         !batch_.opensWithFullCover());
     stats_.drawCalls = device_->execute(batch_);
+    stats_.shadedPixels = batch_.shadedPixels(screenWidth_, screenHeight_);
+    stats_.textureBytes = device_->textureBytes();
 }
 
 Image Renderer::readPixels() const {

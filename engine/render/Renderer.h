@@ -80,6 +80,11 @@ public:
         int drawables = 0;   // enabled drawables considered by the world pass
         int vertices = 0;
         int triangles = 0;
+        // Drawn frames only (with a context): the pixels the frame's triangles cover (see
+        // SpriteBatch::shadedPixels; over the screen's pixels, the overdraw), and the bytes of
+        // texture resident in the GL afterwards.
+        double shadedPixels = 0;
+        size_t textureBytes = 0;
     };
     const Stats& stats() const { return stats_; }
     int drawCalls() const { return stats_.drawCalls; }

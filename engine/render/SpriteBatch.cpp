@@ -153,6 +153,62 @@ bool SpriteBatch::magnifiedEverywhere(const DrawCommand& command, int pixelWidth
     return true;
 }
 
+namespace {
+// The area of a triangle in pixels after clipping it to [0, w] x [0, h] (Sutherland-Hodgman
+// against the four edges; a triangle wholly inside takes the short way).
+double clippedArea(double ax, double ay, double bx, double by, double cx, double cy, double w, double h) {
+    auto inside = [&](double x, double y) { return x >= 0 && x <= w && y >= 0 && y <= h; };
+    if (inside(ax, ay) && inside(bx, by) && inside(cx, cy)) return std::fabs((bx - ax) * (cy - ay) - (cx - ax) * (by - ay)) * 0.5;
+    double px[9] = {ax, bx, cx}, py[9] = {ay, by, cy};
+    int n = 3;
+    for (int edge = 0; edge < 4 && n > 0; ++edge) {
+        double qx[9], qy[9];
+        int m = 0;
+        auto d = [&](double x, double y) {  // >= 0 inside this edge
+            return edge == 0 ? x : edge == 1 ? w - x : edge == 2 ? y : h - y;
+        };
+        for (int i = 0; i < n; ++i) {
+            const int j = (i + 1) % n;
+            const double di = d(px[i], py[i]), dj = d(px[j], py[j]);
+            if (di >= 0) qx[m] = px[i], qy[m++] = py[i];
+            if ((di >= 0) != (dj >= 0)) {
+                const double t = di / (di - dj);
+                qx[m] = px[i] + t * (px[j] - px[i]);
+                qy[m++] = py[i] + t * (py[j] - py[i]);
+            }
+        }
+        n = m;
+        for (int i = 0; i < n; ++i) px[i] = qx[i], py[i] = qy[i];
+    }
+    double twice = 0;
+    for (int i = 0; i < n; ++i) {
+        const int j = (i + 1) % n;
+        twice += px[i] * py[j] - px[j] * py[i];
+    }
+    return std::fabs(twice) * 0.5;
+}
+}  // namespace
+
+double SpriteBatch::shadedPixels(int pixelWidth, int pixelHeight) const {
+    const double w = pixelWidth, h = pixelHeight;
+    double total = 0;
+    for (const DrawCommand& command : commands_) {
+        if (command.view.width == 0 || command.view.height == 0) continue;
+        const double sx = w / command.view.width, sy = h / command.view.height;
+        const double ox = command.view.x, oy = command.view.y;
+        const size_t end = std::min<size_t>(indices_.size(), size_t{command.firstIndex} + command.indexCount);
+        for (size_t i = command.firstIndex; i + 2 < end; i += 3) {
+            const size_t ia = command.vertexBase + indices_[i], ib = command.vertexBase + indices_[i + 1],
+                         ic = command.vertexBase + indices_[i + 2];
+            if (ia >= vertices_.size() || ib >= vertices_.size() || ic >= vertices_.size()) continue;
+            const BatchVertex &a = vertices_[ia], &b = vertices_[ib], &c = vertices_[ic];
+            total += clippedArea((a.x - ox) * sx, (a.y - oy) * sy, (b.x - ox) * sx, (b.y - oy) * sy, (c.x - ox) * sx,
+                                 (c.y - oy) * sy, w, h);
+        }
+    }
+    return total;
+}
+
 bool SpriteBatch::opensWithFullCover() const {
     auto first = std::find_if(commands_.begin(), commands_.end(), [](const DrawCommand& c) { return c.indexCount > 0; });
     if (first == commands_.end() || first->vertexCount < 4 || first->indexCount < 6 || needsBlending(*first)) return false;

@@ -101,6 +101,11 @@ public:
     // GL samples such geometry with the magnifying filter alone, so mipmaps cannot change a pixel
     // of it, and the device may spare the rasteriser choosing and blending mipmap levels.
     bool magnifiedEverywhere(const DrawCommand& command, int pixelWidth, int pixelHeight) const;
+    // The pixels the recorded triangles cover in a viewport of `pixelWidth` x `pixelHeight`,
+    // each clipped to the viewport and counted once per triangle that covers it: what a
+    // rasteriser shades, whatever the GPU (up to its edge rules, a fraction of a pixel a triangle).
+    // Over the viewport's pixels, that is the frame's overdraw.
+    double shadedPixels(int pixelWidth, int pixelHeight) const;
 
     static uint8_t toByte(float v);
 
