@@ -67,9 +67,13 @@ Shape icon(const std::string& name, Vec2 c, float s, const Params& p) {
   if (name == "sword")
     return polygon({P(-6, 30), P(-6, -36), P(0, -48), P(6, -36), P(6, 30)}) | R(-22, 22, 22, 30, 3) |
            R(-5, 30, 5, 46, 2);
-  if (name == "lock")
-    return (R(-34, -8, 34, 44, 8) - circle(P(0, 16), 8 * k)) | arc(P(0, -14), 22 * k, 180, 360, 11 * k) |
-           R(-27, -16, -17, -6, 0) | R(17, -16, 27, -6, 0);
+  if (name == "lock") {
+    // The shackle is half a ring cut from two circles, not a stroked polyline, so its edges stay
+    // smooth at any size; its legs run straight down into the body.
+    Shape ring = circle(P(0, -14), 27.5f * k) - circle(P(0, -14), 16.5f * k);
+    return (R(-34, -8, 34, 44, 8) - circle(P(0, 16), 8 * k)) | (ring & R(-30, -44, 30, -14, 0)) |
+           R(-27.5f, -14.5f, -16.5f, -6, 0) | R(16.5f, -14.5f, 27.5f, -6, 0);
+  }
   if (name == "person") return circle(P(0, -22), 22 * k) | (ellipse(P(0, 40), 40 * k, 34 * k) & R(-50, 6, 50, 40, 0));
   p.fail("icon=" + name + " is not a known icon");
 }
@@ -280,7 +284,8 @@ Image bar(const Params& p, const Context&) {
   return img;
 }
 
-// A hero skin tile of the skin popup; the locked look is dimmed, in shadow, with a lock.
+// A hero skin tile of the skin popup; the locked look is dimmed and in shadow (the popup lays its
+// own lock over it, so it can take the lock away when the skin is earned).
 Image heroPortrait(const Params& p, const Context&) {
   int skin = p.integer("skin", 1);
   bool locked = p.integer("locked", 0) != 0;
@@ -299,9 +304,6 @@ Image heroPortrait(const Params& p, const Context&) {
     dim.draw(fig, 0, 0);
     img.draw(dim, 0, 0);
     pen.fill(tile, hex("#2a3342", 0.55f));
-    Shape lk = icon("lock", {100, 112}, 80, p);
-    pen.fill(lk.grown(5), kInk);
-    pen.fill(lk, hex("#ffd54a"));
   } else {
     img.draw(fig, 0, 0);
   }

@@ -81,10 +81,14 @@ GameConfigEntity GameConfigEntity::FromJson(std::string_view text, const GameCon
                 if (m->is_string()) s.heroNO = m->get<std::string>();
                 else ok = false;
             }
+            if (auto m = e.find("name"); m != e.end()) {
+                if (m->is_string()) s.name = m->get<std::string>();
+                else ok = false;
+            }
             skins.push_back(std::move(s));
         }
         if (ok) c.heroSkins = std::move(skins);
-        else { wrong("heroSkins", "a list of {\"unlockMedal\": number, \"heroNO\": text}", *it); c.heroSkins = fallback.heroSkins; }
+        else { wrong("heroSkins", "a list of {\"unlockMedal\": number, \"heroNO\": text, \"name\": text}", *it); c.heroSkins = fallback.heroSkins; }
     }
     return c;
 }

@@ -16,11 +16,15 @@ namespace engine {
 class World;
 }
 
-// One hero skin: the medals that unlock it and its number as text ("1", "2", ...), the same text
-// that is stored under "HeroSkinNo" and names the template "Game/Hero" + number.
+// One hero skin: the medals that unlock it, its number as text ("1", "2", ...), the same text
+// that is stored under "HeroSkinNo" and names the template "Game/Hero" + number, and the name the
+// popups show for it.
 struct SkinEntity {
     int32_t unlockMedal = 0;
     std::string heroNO;
+    std::string name;
+    // The name to show: the configured one, or "HERO" and the number for a table that names none.
+    std::string DisplayName() const { return name.empty() ? "HERO " + heroNO : name; }
 };
 
 // The configuration record; its field names are the members of "GameConfig.json".

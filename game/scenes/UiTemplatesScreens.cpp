@@ -98,6 +98,8 @@ engine::Object* BuildNewSkin(engine::World& w) {
     pop->container = &body->rectTransform();
     pop->heroImg = uikit::Image(w, "HeroImg", &body->transform(), uikit::Center(0, 30, 420, 420), SheetSprite(skins, "juese01"));
     pop->heroImg.get()->setRaycastTarget(false);
+    pop->heroName = uikit::Label(w, "HeroName", &body->transform(), uikit::Bottom(0, 160, 480, 56), "", 44, kInk);
+    pop->heroName.get()->setRaycastTarget(false);
     OkButton(w, &body->transform(), uikit::Bottom(0, 40, 280, 112), SheetSprite(sheet, "btn_ok"), [pop] { pop->OnClickOK(); });
     pop->block = Block(w, &o->transform());
     return o;
@@ -137,28 +139,34 @@ engine::Object* BuildSkinPopup(engine::World& w) {
                                              SheetSprite(skins, "skin_item_bg"));
         item->object().addComponent<engine::Button>()->onClick.subscribe([pop, i] { pop->OnClickPlatform(i); });
         engine::Transform* it = &item->transform();
-        // 0: the picture, shown locked but for the first skin (Init turns the available ones).
-        uikit::Image(w, "Picture", it, uikit::Center(0, 8, 160, 176), SheetSprite(skins, i == 0 ? "skinhero1" : "skinhero" + no + "L"))
+        // 0: the picture, shown locked but for the first skin (Init turns the available ones). It
+        // stands on its bottom edge, so the picked one's pulse grows upwards inside the tile and
+        // never over the name below it.
+        uikit::Image(w, "Picture", it, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0}, {0, -72}, {150, 165}},
+                     SheetSprite(skins, i == 0 ? "skinhero1" : "skinhero" + no + "L"))
             ->setRaycastTarget(false);
-        // 1: the name tag, its button off while the skin is locked.
+        // 1: the name tag, its button off while the skin is locked; Init writes the configured name.
         engine::Text* tag = uikit::Label(w, "Tag", it, uikit::Bottom(0, 4, 170, 34), "HERO " + no, 22, kInk);
         tag->object().addComponent<engine::Button>();
-        // 2: the lock; 3: the price.
-        engine::UiImage* lock = uikit::Image(w, "Lock", it, uikit::Center(0, 14, 72, 72), SheetSprite(skins, "lock"));
+        // 2: the lock, on the hero's body; 3: the price, a dark plate over the feet, clear of the
+        // hats and of the name.
+        engine::UiImage* lock = uikit::Image(w, "Lock", it, uikit::Center(0, 22, 72, 72), SheetSprite(skins, "lock"));
         lock->setRaycastTarget(false);
-        engine::Object* price = uikit::Node(w, "Price", it, uikit::Top(0, 6, 170, 44));
-        uikit::Image(w, "Medal", &price->transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {24, 0}, {40, 40}}, SheetSprite(skins, "price_medal"))
+        engine::UiImage* price = uikit::Image(w, "Price", it, uikit::Bottom(0, 38, 132, 46), SheetSprite(skins, "price_tag"));
+        price->setRaycastTarget(false);
+        uikit::Image(w, "Medal", &price->transform(), {{0, 0.5f}, {0, 0.5f}, {0, 0.5f}, {8, 2}, {34, 34}}, SheetSprite(skins, "price_medal"))
             ->setRaycastTarget(false);
-        uikit::Label(w, "Text", &price->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {26, 0}, {-60, 0}}, "0", 28, kInk,
-                     engine::TextAnchor::MiddleCenter);
-        // 4: what a locked skin needs, shown beside its lock when it is picked.
-        engine::UiImage* need = uikit::Image(w, "Need", it, uikit::Center(0, -44, 170, 44), SheetSprite(skins, "need_tag"));
+        uikit::Label(w, "Text", &price->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {20, 2}, {-48, 0}}, "0", 28, Color::white(),
+                     engine::TextAnchor::MiddleCenter)
+            ->setRaycastTarget(false);
+        // 4: what a locked skin needs, shown over its price when it is picked.
+        engine::UiImage* need = uikit::Image(w, "Need", it, uikit::Bottom(0, 38, 170, 46), SheetSprite(skins, "need_tag"));
         need->setRaycastTarget(false);
         uikit::Label(w, "Text", &need->transform(), uikit::Fill(), "", 22, Color::white())->setRaycastTarget(false);
         need->object().setActive(false);
         if (i == 0) {
             lock->object().setActive(false);
-            price->setActive(false);
+            price->object().setActive(false);
         }
         pop->heros.push_back(&item->rectTransform());
     }

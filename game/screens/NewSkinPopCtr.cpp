@@ -4,6 +4,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Text.h"
 #include "game/foundation/GameTypes.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
@@ -33,6 +34,7 @@ void NewSkinPopCtr::Init() {
                 img->setSprite(s);
                 img->setNativeSize();
             }
+        if (engine::Text* t = heroName.get()) t->setText(it->DisplayName());
         break;
     }
 }

@@ -13,6 +13,7 @@ namespace engine {
 class Graphic;
 class Object;
 class RectTransform;
+class Text;
 class UiImage;
 }  // namespace engine
 
@@ -23,8 +24,9 @@ public:
     engine::Ref<engine::RectTransform> container;
     engine::Ref<engine::Object> block;
     engine::Ref<engine::UiImage> heroImg;
+    engine::Ref<engine::Text> heroName;
 
-    // Shows the available skin latest in the table ("juese0" + its number).
+    // Shows the available skin latest in the table ("juese0" + its number) and its name.
     void Init();
     void OnClickOK();
 

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr float kHeroPulse = 1.2f, kSoldierPulse = 1.8f, kSoldierRest = 1.3f, kPulsePeriod = 0.3f;
+constexpr float kHeroPulse = 1.1f, kSoldierPulse = 1.8f, kSoldierRest = 1.3f, kPulsePeriod = 0.3f;
 
 engine::Object* Child(engine::RectTransform& item, int index) {
     engine::Transform& t = item.transform();
@@ -62,6 +62,10 @@ void SkinPopCtr::Init() {
 
     GameUtil& util = GameUtil::Instance();
     const std::vector<SkinEntity>& skins = util.GameConfig().heroSkins;
+    for (size_t i = 0; i < skins.size() && i < heros.size(); ++i)
+        if (engine::RectTransform* item = heros[i].get())
+            if (engine::Object* tag = Child(*item, 1))
+                if (auto* t = tag->getComponent<engine::Text>()) t->setText(skins[i].DisplayName());
     // The first skin keeps the template's look whatever its threshold.
     for (size_t i = 1; i < skins.size() && i < heros.size(); ++i) {
         engine::RectTransform* item = heros[i].get();

@@ -44,7 +44,7 @@ TEST(GameConfigTest, MembersMapByNameAndBadOnesKeepTheDefault) {
     std::vector<std::string> problems;
     GameConfigEntity c = GameConfigEntity::FromJson(
         R"({"testMode": true, "initMedal": 12, "aiNames": ["A"], "other": 1,
-            "heroSkins": [{"unlockMedal": 0, "heroNO": "1"}, {"unlockMedal": 50, "heroNO": "2", "x": 3}]})",
+            "heroSkins": [{"unlockMedal": 0, "heroNO": "1"}, {"unlockMedal": 50, "heroNO": "2", "name": "QUEEN", "x": 3}]})",
         fallback, problems);
     EXPECT_TRUE(problems.empty());
     EXPECT_TRUE(c.testMode);
@@ -53,6 +53,8 @@ TEST(GameConfigTest, MembersMapByNameAndBadOnesKeepTheDefault) {
     ASSERT_EQ(c.heroSkins.size(), 2u);
     EXPECT_EQ(c.heroSkins[1].unlockMedal, 50);
     EXPECT_EQ(c.heroSkins[1].heroNO, "2");
+    EXPECT_EQ(c.heroSkins[1].DisplayName(), "QUEEN");
+    EXPECT_EQ(c.heroSkins[0].DisplayName(), "HERO 1") << "a skin without a name still gets a label";
 
     problems.clear();
     c = GameConfigEntity::FromJson(R"({})", fallback, problems);

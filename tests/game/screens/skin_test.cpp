@@ -1,6 +1,8 @@
 // The skin popups: which hero skins are locked (the first never; initMedal as the default medal
 // count), a locked pick greying the confirm button, what confirming stores, and the new-skin
 // popup's picture.
+#include <algorithm>
+
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Selectable.h"
@@ -121,6 +123,47 @@ TEST_F(SkinTest, TheNewSkinPopupShowsTheLatestAvailableSkin) {
     pop->OnClickOK();
     seconds(0.6f);
     EXPECT_FALSE(pop->object().activeSelf());
+}
+
+// Every tile and the new-skin popup show the skin's configured name, locked or not, picked or not.
+TEST_F(SkinTest, SkinsShowTheirConfiguredNames) {
+    settings.setInt(GameConsts::KEY_MEDAL, 120);
+    configure(R"({"heroSkins": [{"unlockMedal": 0, "heroNO": "1", "name": "KING"}, {"unlockMedal": 100, "heroNO": "2", "name": "QUEEN"},
+                                {"unlockMedal": 300, "heroNO": "3", "name": "JACK"}, {"unlockMedal": 500, "heroNO": "4"}]})");
+    SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+    ASSERT_TRUE(pop);
+    const char* names[] = {"KING", "QUEEN", "JACK", "HERO 4"};
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(pop->heros[i].get()->transform().child(1)->object().getComponent<engine::Text>()->text(), names[i]) << i;
+    world.reset();
+
+    configure(R"({"heroSkins": [{"unlockMedal": 0, "heroNO": "1", "name": "KING"}, {"unlockMedal": 100, "heroNO": "2", "name": "QUEEN"}]})");
+    NewSkinPopCtr* fresh = open<NewSkinPopCtr>("UI/NewSkinUnlockPop");
+    ASSERT_TRUE(fresh);
+    EXPECT_EQ(fresh->heroName.get()->text(), "QUEEN");
+}
+
+// The picked hero's pulse grows its picture upwards: at its largest it stays above its name and
+// inside its tile.
+TEST_F(SkinTest, ThePulsingPictureKeepsClearOfItsName) {
+    configure(kTable);
+    SkinPopCtr* pop = open<SkinPopCtr>("UI/SkinPopup");
+    ASSERT_TRUE(pop);
+    engine::Transform& item = pop->heros[0].get()->transform();
+    auto* picture = item.child(0)->object().getComponent<engine::RectTransform>();
+    auto* tag = item.child(1)->object().getComponent<engine::RectTransform>();
+    auto* tile = pop->heros[0].get();
+    float lowest = 1e9f, highest = -1e9f;
+    for (int f = 0; f < 60; ++f) {  // two whole pulses
+        frames(1);
+        const float h = picture->sizeDelta().y * picture->transform().localScale().y;
+        const float bottom = picture->anchoredPosition().y - picture->pivot().y * h;
+        lowest = std::min(lowest, bottom);
+        highest = std::max(highest, bottom + h);
+    }
+    const float tagTop = -tile->sizeDelta().y / 2 + tag->anchoredPosition().y + tag->sizeDelta().y;
+    EXPECT_GE(lowest, tagTop) << "the picture's bottom edge never comes down over the name";
+    EXPECT_LE(highest, tile->sizeDelta().y / 2) << "nor grows out of the tile's top";
 }
 
 // With only the first hero available, a locked pick must not trap the player: the first hero
