@@ -409,10 +409,12 @@ Image logo(const Params&, const Context& ctx) {
     c.fill(rect(278, 90, 362, 220, 9).outline(4), t.main);
     c.fill(suitShape(t.suit, {320, 140}, 56), t.main);
   }
+  // The rims stay inside the letters' distance field (10 px): growing a word further fills the
+  // whole field's box, which drew a hard-edged dark plate behind the title.
   Shape word = ctx.bold.text("SUITSTORM", 104, {320, 262}, 600);
-  pen.fill(word.grown(12).moved(0, 8), kInk);
-  pen.fill(word.grown(12), kInk);
-  pen.fill(word.grown(6), kCard);
+  pen.fill(word.grown(9).moved(0, 7), kInk);
+  pen.fill(word.grown(9), kInk);
+  pen.fill(word.grown(5), kCard);
   pen.fill(word, linear({0, 215}, hex("#ffd54a"), {0, 305}, hex("#ff8a1f")));
   return img;
 }
