@@ -47,7 +47,7 @@ fi
 [ "$mode" = deps ] && exit 0
 if [ "$mode" = web ]; then
   web/build.sh
-  [ "$web_serve" = 1 ] && exec node web/serve.mjs build-web "${SUITSTORM_WEB_PORT:-8080}"
+  [ "$web_serve" = 1 ] && exec node web/serve.mjs build-web/site "${SUITSTORM_WEB_PORT:-8080}"
   exit 0
 fi
 

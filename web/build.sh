@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the browser version into build-web/ (or $SUITSTORM_WEB_BUILD): emscripten, pugixml from
 # Debian's source package (fetched once into build-web/deps/ with apt's own client, from a source
-# list of its own), then the program, its data file and the page.
+# list of its own), then the program, its data file and the page, and lays out the site alone in
+# build-web/site/ (web/site.mjs), which is all a host serves.
 #   web/build.sh             fetch what is missing, configure if needed, build
 #   web/build.sh --offline   never fetch: exits 77 (skipped) when emscripten or pugixml's source
 #                            is missing, so a test run without them reports a skip
@@ -43,6 +44,8 @@ if [ ! -f "$out/build.ninja" ]; then
     -DSUITSTORM_PUGIXML_SOURCE="$pugi" >/dev/null
 fi
 cmake --build "$out" -j "${SUITSTORM_WEB_JOBS:-4}" --target suitstorm
+# What a static host serves, alone in $out/site/: content-hashed names, compressed copies.
+node "$src/web/site.mjs" "$out"
 echo "web/build.sh: built into $out in $(( $(date +%s) - start )) s:" \
   "$(du -k "$out/suitstorm.wasm" | cut -f1) KiB wasm, $(du -k "$out/suitstorm.js" | cut -f1) KiB js," \
   "$(du -k "$out/suitstorm.data" | cut -f1) KiB data" >&2

@@ -21,7 +21,7 @@ const buildDir = path.resolve(args[0] || path.join(source, 'build-web'));
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 const puppeteerEntry = path.join(source, 'web', 'node_modules', 'puppeteer-core', 'lib', 'esm', 'puppeteer', 'puppeteer-core.js');
 // What is missing is a skip (77), not a failure: tools/setup.sh --web or --test installs it all.
-for (const [file, what] of [[path.join(buildDir, 'suitstorm.js'), 'the browser build (web/build.sh)'],
+for (const [file, what] of [[path.join(buildDir, 'site', 'index.html'), 'the browser build (web/build.sh)'],
                             [puppeteerEntry, 'puppeteer-core (npm ci --prefix web)'], [chromium, 'chromium']]) {
   if (!fs.existsSync(file)) {
     console.log(`skipped: no ${what} at ${file}`);
@@ -106,7 +106,7 @@ async function homePlace(page, what) {
   }, what);
 }
 
-// The page and program as built, with the data file missing (404) or cut off after a tenth.
+// The page and program as built (in the build folder, under their plain names), with the data file missing (404) or cut off after a tenth.
 function brokenDataServer(mode) {
   const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
   const server = http.createServer((req, res) => {
@@ -125,7 +125,7 @@ function brokenDataServer(mode) {
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-const server = await serve(buildDir, 0);
+const server = await serve(path.join(buildDir, 'site'), 0);
 const url = `http://127.0.0.1:${server.address().port}/`;
 const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'suitstorm-browser-'));
 const browser = await puppeteer.launch({
@@ -295,7 +295,8 @@ try {
 
   // Once loaded, the game opens without a connection too (its service worker kept the files).
   await until(page, async () => navigator.serviceWorker.controller && (await caches.keys()).length > 0 &&
-                                !!(await caches.match('suitstorm.data')), null, 30000, 'the offline copy');
+                                (await Promise.all((await caches.keys()).map(async k => (await (await caches.open(k)).keys())
+                                  .some(r => /suitstorm\.[0-9a-f]+\.data$/.test(r.url))))).includes(true), null, 30000, 'the offline copy');
   await page.setOfflineMode(true);
   await page.reload();
   const offline = await until(page, () => window.suitstormFirstFrameMs || window.suitstormError, null, 60000, 'the first frame offline');
