@@ -107,7 +107,8 @@ void buildSounds(const Manifest& m, const Registry& reg, const Context& ctx, std
     Sound s = gen->second(it.params, ctx);
     it.params.checkAllUsed();
     if (s.samples.empty()) throw ArtError(it.where + ": sound " + it.name + " came out empty");
-    out.push_back(Built{m.output + "/" + it.name + ".wav", encodeWav(s.samples, s.rate)});
+    // Shipped as Ogg Vorbis, a tenth of the WAV's size: the final stage, whatever made the samples.
+    out.push_back(Built{m.output + "/" + it.name + ".ogg", encodeOggVorbis(s.samples, s.rate, it.name)});
     char line[160];
     std::snprintf(line, sizeof line, "  %-28s %6.2f s  %5d Hz%s", (m.output + "/" + it.name).c_str(),
                   double(s.samples.size()) / s.rate, s.rate, s.loop ? "  loop" : "");

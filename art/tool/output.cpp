@@ -3,12 +3,41 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "manifest.hpp"
 
+#include <vorbis/vorbisenc.h>
+
+#include <zlib.h>
+
+namespace {
+// zlib's deflate at its slowest and best for the PNGs' pixel data instead of stb's own: the same
+// pixels, losslessly, in fewer bytes (each one a phone downloads). The buffer is stb's to free.
+unsigned char* deflateBest(unsigned char* data, int size, int* outSize, int /*quality*/) {
+  z_stream z{};
+  if (deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_DEFAULT_STRATEGY) != Z_OK) return nullptr;
+  uLong bound = deflateBound(&z, uLong(size));
+  auto* out = static_cast<unsigned char*>(std::malloc(bound));
+  z.next_in = data;
+  z.avail_in = uInt(size);
+  z.next_out = out;
+  z.avail_out = uInt(bound);
+  int rc = out ? deflate(&z, Z_FINISH) : Z_MEM_ERROR;
+  *outSize = int(z.total_out);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) {
+    std::free(out);
+    return nullptr;
+  }
+  return out;
+}
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS deflateBest
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC
 #include <stb/stb_image_write.h>
@@ -77,6 +106,72 @@ Bytes encodeWav(const std::vector<float>& samples, int rate) {
     put16(b, std::uint16_t(std::int16_t(v)));
   }
   return b;
+}
+
+Bytes encodeOggVorbis(const std::vector<float>& samples, int rate, const std::string& name) {
+  vorbis_info info;
+  vorbis_info_init(&info);
+  // Quality 0.4 of libvorbis's scale (about 64 kbit/s for 44.1 kHz mono): the synthesised
+  // sounds have no detail that more would keep, and every byte is on a phone's first download.
+  if (vorbis_encode_init_vbr(&info, 1, rate, 0.4f) != 0) {
+    vorbis_info_clear(&info);
+    throw ArtError(name + ": the Vorbis encoder refuses " + std::to_string(rate) + " Hz");
+  }
+  vorbis_comment comment;
+  vorbis_comment_init(&comment);
+  vorbis_dsp_state dsp;
+  vorbis_analysis_init(&dsp, &info);
+  vorbis_block block;
+  vorbis_block_init(&dsp, &block);
+  // The stream's serial number from the sound's name, not a random one: the same sources give
+  // the same bytes.
+  std::uint32_t serial = 2166136261u;
+  for (unsigned char c : name) serial = (serial ^ c) * 16777619u;
+  ogg_stream_state stream;
+  ogg_stream_init(&stream, int(serial & 0x7fffffff));
+
+  Bytes out;
+  ogg_page page;
+  auto putPage = [&] {
+    out.insert(out.end(), page.header, page.header + page.header_len);
+    out.insert(out.end(), page.body, page.body + page.body_len);
+  };
+  ogg_packet head, comments, codebooks;
+  vorbis_analysis_headerout(&dsp, &comment, &head, &comments, &codebooks);
+  ogg_stream_packetin(&stream, &head);
+  ogg_stream_packetin(&stream, &comments);
+  ogg_stream_packetin(&stream, &codebooks);
+  while (ogg_stream_flush(&stream, &page) != 0) putPage();
+
+  auto drain = [&] {
+    ogg_packet packet;
+    while (vorbis_analysis_blockout(&dsp, &block) == 1) {
+      vorbis_analysis(&block, nullptr);
+      vorbis_bitrate_addblock(&block);
+      while (vorbis_bitrate_flushpacket(&dsp, &packet) != 0) {
+        ogg_stream_packetin(&stream, &packet);
+        while (ogg_stream_pageout(&stream, &page) != 0) putPage();
+      }
+    }
+  };
+  const size_t chunk = 4096;
+  for (size_t at = 0; at < samples.size(); at += chunk) {
+    size_t n = std::min(chunk, samples.size() - at);
+    float** buffer = vorbis_analysis_buffer(&dsp, int(n));
+    for (size_t k = 0; k < n; ++k) buffer[0][k] = std::clamp(samples[at + k], -1.0f, 1.0f);
+    vorbis_analysis_wrote(&dsp, int(n));
+    drain();
+  }
+  vorbis_analysis_wrote(&dsp, 0);  // the end of the stream
+  drain();
+  while (ogg_stream_flush(&stream, &page) != 0) putPage();
+
+  ogg_stream_clear(&stream);
+  vorbis_block_clear(&block);
+  vorbis_dsp_clear(&dsp);
+  vorbis_comment_clear(&comment);
+  vorbis_info_clear(&info);
+  return out;
 }
 
 Bytes encodeSheetXml(const Packing& p, const std::string& imageName) {

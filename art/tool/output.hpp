@@ -13,6 +13,8 @@ using Bytes = std::vector<std::uint8_t>;
 
 Bytes encodePng(const Image& img);
 Bytes encodeWav(const std::vector<float>& samples, int rate);
+// Mono Ogg Vorbis, the shipped form of every sound; `name` seeds the stream's serial number.
+Bytes encodeOggVorbis(const std::vector<float>& samples, int rate, const std::string& name);
 Bytes encodeSheetXml(const Packing& p, const std::string& imageName);
 
 // Writes to a temporary file beside `path` and renames it over `path`, so a reader sees the old

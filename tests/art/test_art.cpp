@@ -1,5 +1,5 @@
 // The shipped art: every sheet description matches its picture, every name the game looks up is
-// there, every sound is a playable WAV; and the art tool refuses bad sources without touching data/.
+// there, every sound is a playable Ogg Vorbis file; and the art tool refuses bad sources without touching data/.
 #include <gtest/gtest.h>
 #include <pugixml.hpp>
 
@@ -24,6 +24,8 @@
 #define STB_IMAGE_STATIC
 #include <stb/stb_image.h>
 #pragma GCC diagnostic pop
+
+#include "engine/audio/AudioClip.h"
 
 namespace fs = std::filesystem;
 
@@ -190,32 +192,23 @@ TEST(ShippedPictures, StandalonePicturesDecode) {
 
 namespace {
 
-struct Wav {
-  int rate = 0, channels = 0, bits = 0, format = 0;
+struct Sound {
+  int rate = 0, channels = 0;
   std::vector<std::int16_t> samples;
 };
 
-Wav readWav(const fs::path& p) {
-  Wav w;
+// Decoded by the game's own decoder; empty when the file is no Ogg Vorbis stream.
+Sound readSound(const fs::path& p) {
+  Sound w;
   std::ifstream in(p, std::ios::binary);
-  std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  auto u32 = [&](size_t i) { return std::uint32_t(b[i]) | std::uint32_t(b[i + 1]) << 8 | std::uint32_t(b[i + 2]) << 16 | std::uint32_t(b[i + 3]) << 24; };
-  auto u16 = [&](size_t i) { return std::uint16_t(b[i] | b[i + 1] << 8); };
-  if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" || std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
-    return w;
-  for (size_t i = 12; i + 8 <= b.size();) {
-    std::string id(b.begin() + long(i), b.begin() + long(i) + 4);
-    size_t len = u32(i + 4);
-    if (i + 8 + len > b.size()) break;
-    if (id == "fmt ") {
-      w.format = u16(i + 8);
-      w.channels = u16(i + 10);
-      w.rate = int(u32(i + 12));
-      w.bits = u16(i + 22);
-    } else if (id == "data") {
-      for (size_t k = 0; k + 1 < len; k += 2) w.samples.push_back(std::int16_t(u16(i + 8 + k)));
-    }
-    i += 8 + len + (len & 1);
+  std::vector<std::uint8_t> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string error;
+  auto clip = engine::AudioClip::decodeOgg(b.data(), b.size(), p.filename().string(), &error);
+  EXPECT_TRUE(clip) << p << ": " << error;
+  if (clip) {
+    w.channels = clip->channels();
+    w.rate = clip->frequency();
+    w.samples = clip->data();
   }
   return w;
 }
@@ -237,15 +230,14 @@ const SoundSpec kSounds[] = {
 
 }  // namespace
 
-TEST(ShippedSounds, EveryPathIsAPlayableWavOfTheRightLength) {
+TEST(ShippedSounds, EveryPathIsAPlayableOggVorbisOfTheRightLength) {
   for (const SoundSpec& s : kSounds) {
     SCOPED_TRACE(s.name);
-    fs::path p = kData / "Audio" / (std::string(s.name) + ".wav");
+    fs::path p = kData / "Audio" / (std::string(s.name) + ".ogg");
     ASSERT_TRUE(fs::exists(p)) << "missing " << p;
-    Wav w = readWav(p);
-    EXPECT_EQ(w.format, 1) << "not PCM";
+    EXPECT_FALSE(fs::exists(kData / "Audio" / (std::string(s.name) + ".wav"))) << "a WAV would be loaded first";
+    Sound w = readSound(p);
     EXPECT_EQ(w.channels, 1);
-    EXPECT_EQ(w.bits, 16);
     EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
     ASSERT_GT(w.rate, 0);
     double seconds = double(w.samples.size()) / w.rate;
@@ -263,7 +255,7 @@ TEST(ShippedSounds, LoopsJoinWithoutAClick) {
   for (const SoundSpec& s : kSounds) {
     if (!s.loop) continue;
     SCOPED_TRACE(s.name);
-    Wav w = readWav(kData / "Audio" / (std::string(s.name) + ".wav"));
+    Sound w = readSound(kData / "Audio" / (std::string(s.name) + ".ogg"));
     ASSERT_GT(w.samples.size(), 2u);
     int biggestStep = 0;
     for (size_t i = 1; i < w.samples.size(); ++i)
