@@ -80,7 +80,9 @@ function(suitstorm_web_program target)
     -sENVIRONMENT=web,node -sEXIT_RUNTIME=0 -sINVOKE_RUN=1
     "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','ccall','UTF8ToString']"
     "-sEXPORTED_FUNCTIONS=['_main','_htons','_ntohs']")
-  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js)
+  # The data file is written by the link: a changed, added or removed file of data/ relinks.
+  file(GLOB_RECURSE shipped CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
+  set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${shipped})
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
   # The page and its icon beside the program, as served.
   foreach(f index.html icon.svg sw.js manifest.webmanifest)

@@ -52,9 +52,18 @@ Bytes encodePng(const Image& img) {
     auto* d = static_cast<std::uint8_t*>(data);
     o->insert(o->end(), d, d + size);
   };
-  if (!stbi_write_png_to_func(sink, &out, img.width(), img.height(), 4, px.data(), img.width() * 4))
-    throw ArtError("PNG encoder failed");
-  return out;
+  // Each of PNG's row filters for the whole image, and stb's own choice row by row; the smallest
+  // file is kept. All decode to the same pixels.
+  Bytes best;
+  for (int filter = -1; filter <= 4; ++filter) {
+    stbi_write_force_png_filter = filter;
+    out.clear();
+    if (!stbi_write_png_to_func(sink, &out, img.width(), img.height(), 4, px.data(), img.width() * 4))
+      throw ArtError("PNG encoder failed");
+    if (best.empty() || out.size() < best.size()) best.swap(out);
+  }
+  stbi_write_force_png_filter = -1;
+  return best;
 }
 
 namespace {
