@@ -157,6 +157,7 @@ for (let run = 0; run < runs; ++run) {
     console.log(`     reload asked: ${reload.map(r => `${r.path} ${r.status}`).join(', ')}`);
     check(twice.length === 0, `nothing crossed the network twice${twice.length ? ': ' + JSON.stringify(twice) : ''}`);
     check(f.visit < plainBytes * 0.8, `the first visit comes compressed (${MB(f.visit)} of ${MB(plainBytes)})`);
+    check(f.first <= 3e6, `a first visit transfers at most 3 MB before the home screen takes a tap (${(f.first / 1e6).toFixed(2)} MB)`);
     check(f.reload <= 100 * 1024 && reload.every(r => !/suitstorm\.[0-9a-f]+\./.test(r.path)),
           `a reload transfers at most 100 KB and none of the hashed files (${kB(f.reload)})`);
     // The reload reads the hashed files from the worker as the offline start does: comparable
