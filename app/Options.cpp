@@ -23,6 +23,8 @@ const char* UsageText() {
            "  --help              show this text\n"
            "  --headless          no window; a simulated clock of exactly 1/60 s per frame\n"
            "  --frames N          stop after N frames\n"
+           "  --pause-at N        pause the match at frame N (or as soon after it as a match is\n"
+           "                      played), as the pause button does: the panel, for tests and pictures\n"
            "  --seed N            seed every random source (default 0)\n"
            "  --data-dir DIR      keep settings and saved progress in DIR\n"
            "  --assets DIR        read the shipped pictures, sounds and configuration from DIR\n"
@@ -135,6 +137,13 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
             if (!v) return std::nullopt;
             if (!parseNumber(*v, o.frames) || o.frames < 0) {
                 error = "--frames needs a number of frames (0 or more), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+        } else if (a == "--pause-at") {
+            auto v = value("a frame number");
+            if (!v) return std::nullopt;
+            if (!parseNumber(*v, o.pauseAt) || o.pauseAt < 0) {
+                error = "--pause-at needs a frame number (0 or more), not \"" + *v + "\"";
                 return std::nullopt;
             }
         } else if (a == "--seed") {

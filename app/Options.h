@@ -11,6 +11,7 @@ struct Options {
     bool help = false;
     bool headless = false;
     int frames = -1;  // -1: until the game ends by itself
+    int pauseAt = -1;  // -1: never; else the match is paused from this frame on (headless: to draw the panel)
     uint64_t seed = 0;
     bool seedGiven = false;
     std::string dataDir;

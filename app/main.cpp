@@ -41,6 +41,7 @@
 #include "game/screens/GameResultPopCtr.h"
 #include "game/screens/GameUICtr.h"
 #include "game/screens/SaveNotice.h"
+#include "game/screens/PauseCtr.h"
 
 namespace {
 
@@ -284,9 +285,12 @@ int main(int argc, char** argv) {
 
     // The first scene is built before any frame: a match that cannot be drawn stops here.
     int code = 0;
+    bool pausedAsked = false;  // --pause-at pauses once; the panel then works as a player's pause
     if (SceneAssetProblems().empty())
         code = app.run([&] {
             tellIfNotSaved();
+            if (!pausedAsked && opts.pauseAt >= 0 && world.frameCount() >= static_cast<uint64_t>(opts.pauseAt))
+                if (PauseCtr* pause = PauseCtr::Instance; pause && pause->CanPause()) pausedAsked = pause->Pause();
             bool done = autoplay && autoplay->afterFrame();
             return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty();
         });

@@ -74,6 +74,10 @@ Shape icon(const std::string& name, Vec2 c, float s, const Params& p) {
     return (R(-34, -8, 34, 44, 8) - circle(P(0, 16), 8 * k)) | (ring & R(-30, -44, 30, -14, 0)) |
            R(-27.5f, -14.5f, -16.5f, -6, 0) | R(16.5f, -14.5f, 27.5f, -6, 0);
   }
+  if (name == "pause") return R(-30, -38, -8, 38, 5) | R(8, -38, 30, 38, 5);
+  if (name == "home")
+    return polygon({P(0, -46), P(46, -4), P(32, -4), P(32, 40), P(10, 40), P(10, 12), P(-10, 12), P(-10, 40),
+                    P(-32, 40), P(-32, -4), P(-46, -4)});
   if (name == "person") return circle(P(0, -22), 22 * k) | (ellipse(P(0, 40), 40 * k, 34 * k) & R(-50, 6, 50, 40, 0));
   p.fail("icon=" + name + " is not a known icon");
 }

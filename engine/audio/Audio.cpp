@@ -264,6 +264,19 @@ void Audio::attach(AudioSource* source) {
     if (std::find(sources_.begin(), sources_.end(), source) == sources_.end()) sources_.push_back(source);
 }
 
+void Audio::worldPaused(bool paused) {
+    if (!hasDevice() || !makeCurrent()) return;
+    for (AudioSource* s : sources_) {
+        if (paused && s->isPlaying() && s->voice_) {
+            alSourcePause(s->voice_);
+            s->heldByPause_ = true;
+        } else if (!paused && s->heldByPause_) {
+            s->heldByPause_ = false;
+            if (s->isPlaying() && s->voice_) alSourcePlay(s->voice_);
+        }
+    }
+}
+
 void Audio::detach(AudioSource* source) {
     auto it = std::find(sources_.begin(), sources_.end(), source);
     if (it != sources_.end()) sources_.erase(it);

@@ -28,7 +28,8 @@
 // not playing once the frames since play() add up to its length. Headless runs, whose clock runs
 // faster than the wall, thus behave the same with any device, and the game's own bookkeeping never
 // depends on how fast the sound card drains. With the loopback device what is heard follows the
-// same clock: a clip played in a frame sounds from that frame's first rendered sample.
+// same clock: a clip played in a frame sounds from that frame's first rendered sample. While the
+// world is paused its clock stands still, so nothing advances and the loopback renders nothing.
 #pragma once
 
 #include <cstddef>
@@ -85,6 +86,9 @@ public:
     size_t devicePlayingCount();
 
     void frameEnd() override;
+    // A paused world's sounds stand still: every voice sounding is paused where it is and goes on
+    // from there on resume (a source's own pause() is left as it was).
+    void worldPaused(bool paused) override;
 
     // --- used by AudioSource ------------------------------------------------------------------
     void attach(AudioSource* source);

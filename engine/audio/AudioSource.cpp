@@ -62,6 +62,7 @@ void AudioSource::play() {
     }
     playing_ = true;
     paused_ = false;
+    heldByPause_ = false;
     time_ = 0;
     startFrame_ = world().frameCount();
     Audio* audio = audioService();
@@ -82,6 +83,7 @@ void AudioSource::play() {
 void AudioSource::stop() {
     playing_ = false;
     paused_ = false;
+    heldByPause_ = false;
     time_ = 0;
     if (voice_ && audio_ && audio_->makeCurrent()) alSourceStop(voice_);
 }

@@ -57,6 +57,7 @@ private:
     uint64_t startFrame_ = 0;
     Audio* audio_ = nullptr;
     unsigned voice_ = 0;
+    bool heldByPause_ = false;  // its voice was paused with the world, to sound again on resume
 };
 
 }  // namespace engine

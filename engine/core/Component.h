@@ -36,6 +36,9 @@ public:
     void setEnabled(bool on);
     // Enabled, and the object active in the hierarchy, and not destroyed.
     bool isActiveAndEnabled() const;
+    // Whether update() and lateUpdate() still run while the world is paused (World::setPaused).
+    bool runsWhilePaused() const { return runsWhilePaused_; }
+    void setRunsWhilePaused(bool on) { runsWhilePaused_ = on; }
 
     // Hooks. Public so that the world can tell at attach time which ones a type overrides.
     virtual void awake() {}
@@ -68,6 +71,7 @@ private:
     bool started_ = false;
     bool enabledCalled_ = false;  // onEnable delivered and not yet matched by onDisable
     bool destroyed_ = false;
+    bool runsWhilePaused_ = false;
     // Set when a routine is started with this owner and cleared when all its routines are stopped:
     // most components never start one, and stopping theirs (at every destruction or switching
     // off) then needs no walk over all routines.

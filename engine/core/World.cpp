@@ -244,6 +244,7 @@ void World::runPhase(unsigned phase) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
+        if (paused_ && !c->runsWhilePaused_) continue;
         switch (bit) {
             case 0: c->update(); break;
             case 1: c->fixedUpdate(); break;
@@ -297,9 +298,40 @@ void World::compactLists() {
     objectGapFrom_ = kNoGap;
 }
 
+void World::setPaused(bool paused) {
+    if (paused == paused_) return;
+    paused_ = paused;
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->worldPaused(paused);
+    pausedChanged_.emit(paused);
+}
+
+void World::stepPaused(float dt) {
+    ++frame_;
+    dt_ = 0;
+    unscaledDt_ = dt;
+    tweens_.setFrame(frame_);
+    routines_.setClock(time_, frame_, fixedSteps_);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->frameBegin();
+    runStarts();
+    runPhase(kPhaseUpdate);
+    runStarts();
+    runPhase(kPhaseLate);
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->render();
+    applyPendingLoads();
+    compactLists();
+    graveyard_.clear();
+    componentGraveyard_.clear();
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->frameEnd();
+}
+
 void World::step(float dt) {
     if (dt < 0) dt = 0;
     if (dt > kMaxDeltaTime) dt = kMaxDeltaTime;
+    if (paused_) {
+        stepPaused(dt);
+        return;
+    }
+    unscaledDt_ = dt;
     ++frame_;
     dt_ = dt;
     time_ += dt;

@@ -18,6 +18,12 @@
 //      services' frameEnd
 // Components run in the order they were attached. Components attached during a frame run their
 // first update on the next frame step after their start().
+//
+// Paused (setPaused): the world's clock stands still. A paused frame counts (frameCount rises, input
+// is read, starts run, everything is drawn, scene loads are carried out) but runs no fixed step,
+// advances no tween, runs no schedule and resumes no routine; only components that run while paused
+// (Component::setRunsWhilePaused: menus, the interface's event handling) get update() and
+// lateUpdate(), and they measure time with unscaledDeltaTime(). deltaTime() reads 0.
 #pragma once
 
 #include <cstdint>
@@ -52,6 +58,8 @@ public:
     virtual void frameEnd() {}
     // An object's name changed (Object::setName); services that keep its nameKey() update it.
     virtual void objectRenamed(Object&) {}
+    // The world was paused or resumed (World::setPaused).
+    virtual void worldPaused(bool) {}
 };
 
 // A template: a named builder of a fresh object tree ("Game/Hero1" is named "Hero1").
@@ -137,6 +145,18 @@ public:
     // refresh when nothing it watches moved.
     uint64_t placementEpoch() const { return placementEpoch_; }
 
+    // Pausing (see the top of this file). Services hear of each change (Service::worldPaused), and
+    // pausedChanged() tells everyone else, after the services.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+    Event<bool>& pausedChanged() { return pausedChanged_; }
+    // This frame's time as the app measured it, paused or not (dt before the world's cap).
+    float unscaledDeltaTime() const { return unscaledDt_; }
+    // The player turned away from the program: the window lost focus or was minimised, the page was
+    // hidden, the phone sent the app to the background. Raised by the app's back end, never by a
+    // headless run; what it means (a game pauses) is for the listeners.
+    Event<>& interrupted() { return interrupted_; }
+
     Routines& routines() { return routines_; }
     Schedules& schedules() { return schedules_; }
     Tweens& tweens() { return tweens_; }
@@ -194,6 +214,7 @@ private:
     void destroyComponentNow(Component* c);
     void runStarts();
     void runPhase(unsigned phase);
+    void stepPaused(float dt);
     void compactLists();
     void doLoad(const std::string& name, LoadSceneMode mode);
     Scene* defaultScene();
@@ -225,6 +246,10 @@ private:
     bool inFixedStep_ = false;
     int targetFrameRate_ = 60;
     uint64_t placementEpoch_ = 0;
+    bool paused_ = false;
+    float unscaledDt_ = 0;
+    Event<bool> pausedChanged_;
+    Event<> interrupted_;
 
     Routines routines_;
     Schedules schedules_;

@@ -22,6 +22,9 @@ inline constexpr int Left = kNoCharacter | 80;
 inline constexpr int Down = kNoCharacter | 81;
 inline constexpr int Up = kNoCharacter | 82;
 inline constexpr int KeypadEnter = kNoCharacter | 88;
+inline constexpr int F11 = kNoCharacter | 68;
+// A phone's back button (the system's "go back").
+inline constexpr int Back = kNoCharacter | 270;
 inline constexpr int LeftControl = kNoCharacter | 224;
 inline constexpr int LeftShift = kNoCharacter | 225;
 inline constexpr int LeftAlt = kNoCharacter | 226;

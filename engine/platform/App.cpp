@@ -34,7 +34,8 @@ namespace engine {
 static_assert(SDLK_BACKSPACE == keys::Backspace && SDLK_TAB == keys::Tab && SDLK_RETURN == keys::Return &&
               SDLK_ESCAPE == keys::Escape && SDLK_SPACE == keys::Space && SDLK_DELETE == keys::Delete);
 static_assert(SDLK_HOME == keys::Home && SDLK_END == keys::End && SDLK_RIGHT == keys::Right && SDLK_LEFT == keys::Left &&
-              SDLK_DOWN == keys::Down && SDLK_UP == keys::Up && SDLK_KP_ENTER == keys::KeypadEnter);
+              SDLK_DOWN == keys::Down && SDLK_UP == keys::Up && SDLK_KP_ENTER == keys::KeypadEnter &&
+              SDLK_F11 == keys::F11 && SDLK_AC_BACK == keys::Back);
 static_assert(SDLK_LCTRL == keys::LeftControl && SDLK_LSHIFT == keys::LeftShift && SDLK_LALT == keys::LeftAlt &&
               SDLK_LGUI == keys::LeftMeta && SDLK_a == 'a');
 
@@ -206,6 +207,14 @@ int App::run(std::function<bool()> finished) {
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+                // Only a window the player can turn away from says so; an offscreen run never does.
+                if (m.mode == Mode::Window &&
+                    (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                     e.window.event == SDL_WINDOWEVENT_HIDDEN))
+                    world_.interrupted().emit();
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (m.mode == Mode::Window) world_.interrupted().emit();
                 break;
 #if SUITSTORM_APP_FEEDS_INPUT
             // Mouse events that SDL makes up from touches are dropped: touches arrive as such.

@@ -14,6 +14,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/Keys.h"
 #include "engine/input/TextEditing.h"
 #include "engine/input/WebKeys.h"
 #include "engine/platform/PointerMap.h"
@@ -137,6 +138,7 @@ struct App::Impl {
     static EM_BOOL onMouse(int type, const EmscriptenMouseEvent* e, void* user);
     static EM_BOOL onKey(int type, const EmscriptenKeyboardEvent* e, void* user);
     static EM_BOOL onVisibility(int type, const EmscriptenVisibilityChangeEvent* e, void* user);
+    static EM_BOOL onBlur(int type, const EmscriptenFocusEvent* e, void* user);
     static void frameThunk(void* user) { static_cast<Impl*>(user)->frame(); }
     void followTextEditing();
 };
@@ -280,9 +282,11 @@ EM_BOOL App::Impl::onKey(int type, const EmscriptenKeyboardEvent* e, void* user)
     if (code != 0 && !e->repeat) in.feedKey(code, down);
     bool text = down && webKeyTypesText(e->key, e->ctrlKey, e->altKey, e->metaKey);
     if (text) in.feedText(e->key);
-    // Typing and the game's own keys stay with the game; the browser's shortcuts (reload, tabs)
-    // stay with the browser.
-    return (text || code == webKeyCode("Backspace")) ? EM_TRUE : EM_FALSE;
+    // Typing and the game's own keys (steering, Escape, Enter) stay with the game, so the arrows
+    // never scroll the page; the browser's shortcuts (reload, tabs, fullscreen) stay with the browser.
+    bool gameKey = code == keys::Backspace || code == keys::Escape || code == keys::Return || code == keys::Left ||
+                   code == keys::Right || code == keys::Up || code == keys::Down;
+    return (text || gameKey) ? EM_TRUE : EM_FALSE;
 }
 
 EM_BOOL App::Impl::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, void* user) {
@@ -292,7 +296,14 @@ EM_BOOL App::Impl::onVisibility(int, const EmscriptenVisibilityChangeEvent* e, v
     // starts afresh instead of catching up on the time away.
     m.lastMs = 0;
     setSoundRunning(!e->hidden);
+    if (e->hidden) m.world->interrupted().emit();
     logDebug(std::string("App: the page is ") + (e->hidden ? "hidden; sound and clock paused" : "shown again"));
+    return EM_FALSE;
+}
+
+// The page lost the keyboard's focus (another window, the address bar): the player looked away.
+EM_BOOL App::Impl::onBlur(int, const EmscriptenFocusEvent*, void* user) {
+    static_cast<Impl*>(user)->world->interrupted().emit();
     return EM_FALSE;
 }
 
@@ -345,6 +356,7 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
         emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onKey);
         emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onKey);
         emscripten_set_visibilitychange_callback(&m, EM_TRUE, Impl::onVisibility);
+        emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, &m, EM_TRUE, Impl::onBlur);
         logInfo("App: drawing " + std::to_string(m.pixelW) + "x" + std::to_string(m.pixelH) +
                 " on the page (WebGL, device pixel ratio " + std::to_string(m.ratio).substr(0, 4) + ")");
     } else {

@@ -67,8 +67,10 @@ public:
     void onPointerClick(PointerEventData& e) override { onClick.emit(e); }
 };
 
+// Runs while the world is paused: a pause menu must still be pressable.
 class EventSystem : public Component {
 public:
+    EventSystem() { setRunsWhilePaused(true); }
     // The current event system of a world; nullptr when none exists or it is switched off.
     static EventSystem* current(World& world);
 

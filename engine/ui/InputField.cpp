@@ -126,7 +126,7 @@ void InputField::submit() { deactivate(); }
 
 void InputField::update() {
     if (!focused_) return;
-    blink_ += world().deltaTime();
+    blink_ += world().unscaledDeltaTime();
     if (blink_ >= 1.f) blink_ -= 1.f;
     // Nothing is typed while the interface's input is switched off.
     TextEditing& editing = world().service<TextEditing>();

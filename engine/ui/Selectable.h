@@ -38,7 +38,8 @@ public:
     void lateUpdate() override;
 
 protected:
-    Selectable() = default;
+    // Selectables keep their press looks while the world is paused.
+    Selectable() { setRunsWhilePaused(true); }
     void refreshTint();
 
 private:

@@ -309,6 +309,15 @@ void GameSceneMgr::EndGame(HeroDeadWay deadWay) {
     if (OnMatchEnded) OnMatchEnded(*this, deadWay);
 }
 
+void GameSceneMgr::Abandon() {
+    if (_isGameOver) return;
+    _isGameOver = true;
+    engine::logDebug("match: abandoned at frame " + std::to_string(world().frameCount()));
+    cancelInvokes();
+    stopAllRoutines();
+    if (GameUICtr::Instance) GameUICtr::Instance->RecordAbandoned();
+}
+
 void GameSceneMgr::fixedUpdate() {
     if (_heros.empty()) return;
     CheckHole();

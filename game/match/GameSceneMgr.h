@@ -114,6 +114,9 @@ public:
 
     // Ends the match with this value (from the end test or the clock).
     void EndGame(HeroDeadWay deadWay);
+    // The player gave the match up (home from the pause panel): it is over at once, with no result
+    // and no report; the display records it as played and lost.
+    void Abandon();
 
     // The skin numbers handed to the computer heroes for the player's skins (the rule of setup).
     struct SkinPick {

@@ -22,6 +22,7 @@
 #include "game/screens/GameResultItems.h"
 #include "game/screens/GameResultPopCtr.h"
 #include "game/screens/GameUICtr.h"
+#include "game/screens/PauseCtr.h"
 
 namespace {
 
@@ -217,6 +218,49 @@ void RegisterResultPopup(World& world) {
     });
 }
 
+// The pause button, top centre, and the pause panel over everything else of the display (the
+// result popup, made later, lies over it). The panel's buttons answer while the world is paused.
+void BuildPause(World& w, Transform* t, const std::shared_ptr<engine::SpriteAtlas>& sheet) {
+    auto screens = ScreensSheet();
+    auto* pause = t->object().addComponent<PauseCtr>();
+    engine::Ref<PauseCtr> ref(pause);
+    auto on = [ref](auto what) {
+        return [ref, what] {
+            if (PauseCtr* p = ref.get()) (p->*what)();
+        };
+    };
+
+    engine::UiImage* btn = Image(w, "BtnPause", t, {{0.5f, 1}, {0.5f, 1}, {0, -20}, {96, 102}}, SheetSprite(sheet, "btn_pause"), true);
+    btn->object().addComponent<engine::Button>()->onClick.subscribe(on(&PauseCtr::Pause));
+    pause->pauseButton = &btn->object();
+
+    engine::Text* count = Label(w, "PauseCountdown", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 80}, {400, 300}}, 220,
+                                {1, 0.86f, 0.3f, 1}, engine::TextAnchor::MiddleCenter, "3");
+    pause->countdown = count;
+
+    Object* panel = Filling(w, "PausePanel", t);
+    pause->panel = panel;
+    Transform* p = &panel->transform();
+    Cover(w, "cover", p, {0, 0, 0, 0.55f}, true);
+    Image(w, "bg", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {560, 700}}, SheetSprite(sheet, "pause_panel"));
+    auto button = [&](const char* name, const char* frame, float y, auto what) {
+        engine::UiImage* img = Image(w, name, p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {400, 130}}, SheetSprite(sheet, frame), true);
+        img->object().addComponent<engine::Button>()->onClick.subscribe(on(what));
+    };
+    button("BtnResume", "btn_resume", 150, &PauseCtr::Resume);
+    button("BtnHome", "btn_home", -10, &PauseCtr::GoHome);
+    // The home screen's switches: on means muted, the crossed-out look over the plain one.
+    auto toggle = [&](const char* name, float x, const char* audible, const char* muted) {
+        engine::UiImage* img = Image(w, name, p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, -190}, {110, 116}}, SheetSprite(screens, audible), true);
+        engine::UiImage* mark = Image(w, "Muted", &img->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110, 116}}, SheetSprite(screens, muted));
+        auto* tg = img->object().addComponent<engine::Toggle>();
+        tg->setGraphic(mark);
+        return tg;
+    };
+    pause->btnMusic = toggle("BtnMusic", -75, "btn_music_on", "btn_music_off");
+    pause->btnSound = toggle("BtnSound", 75, "btn_sound_on", "btn_sound_off");
+}
+
 }  // namespace
 
 GameUICtr* BuildGameUI(World& w) {
@@ -261,5 +305,6 @@ GameUICtr* BuildGameUI(World& w) {
 
     Object* topRight = Node(w, "anchor_Top_Right", t, {{1, 1}, {1, 1}, {}, {300, 220}});
     ui->anchor_Top_Right = topRight->getComponent<engine::RectTransform>();
+    BuildPause(w, t, sheet);
     return ui;
 }

@@ -231,6 +231,14 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
     store.save();
 }
 
+void GameUICtr::RecordAbandoned() {
+    if (AudioManager* audio = AudioManager::Instance()) audio->StopMusicByPath("Audio/walk");
+    engine::SettingsStore& store = GameWorld::settings();
+    store.setInt(GameConsts::KEY_PLAY_TIMES, store.getInt(GameConsts::KEY_PLAY_TIMES, 0) + 1);
+    store.setInt(GameConsts::KEY_CONTINUE_WIN_COUNT, 0);
+    store.save();
+}
+
 engine::Routine GameUICtr::DelayShow(HeroDeadWay deadWay, float delay) {
     co_await engine::WaitSeconds{delay};
     engine::Template popup = world().loadTemplate("UI/ResultPopup");

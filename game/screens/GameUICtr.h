@@ -75,6 +75,9 @@ public:
     void UpdateNameBar();
     void ShowResultPopup(HeroDeadWay deadWay);
     engine::Routine DelayShow(HeroDeadWay deadWay, float delay);
+    // A match given up: one more played, the winning streak broken, nothing else (no medals, no
+    // reports), saved at once.
+    void RecordAbandoned();
 
     // Moves both top containers below a phone's notch (set-up does it when the screen has one).
     void ApplyNotchOffset();

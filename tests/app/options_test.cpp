@@ -10,7 +10,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     auto o = ParseOptions({"--headless", "--frames", "600", "--seed", "7", "--data-dir", "/tmp/x", "--scene",
                            "GameScene", "--screenshot", "s.png", "--bot", "--report", "json", "--ai-count", "0",
                            "--no-zone", "--overview", "--assets", "/tmp/copy", "--audio-out", "m.wav",
-                           "--pointer", "1 down 2 3; 2 up 2 3", "--threads", "3"},
+                           "--pointer", "1 down 2 3; 2 up 2 3", "--threads", "3", "--pause-at", "90"},
                           error);
     ASSERT_TRUE(o) << error;
     EXPECT_TRUE(o->headless);
@@ -28,6 +28,7 @@ TEST(OptionsTest, ReadsEveryOption) {
     EXPECT_EQ(o->audioOut, "m.wav");
     EXPECT_EQ(o->pointer, "1 down 2 3; 2 up 2 3");
     EXPECT_EQ(o->threads, 3);
+    EXPECT_EQ(o->pauseAt, 90);
 }
 
 TEST(OptionsTest, RefusesBadValues) {
@@ -35,6 +36,7 @@ TEST(OptionsTest, RefusesBadValues) {
         {"--frames"}, {"--frames", "-1"}, {"--frames", "12x"}, {"--seed", "abc"}, {"--ai-count", "4"},
         {"--report", "xml"}, {"--wat"}, {"--scene"}, {"--assets"}, {"--audio-out"},
         {"--pointer"}, {"--pointer", "10 jump 3 4"}, {"--threads", "0"}, {"--threads", "65"},
+        {"--pause-at", "-3"}, {"--pause-at"},
     };
     for (auto& args : bad) {
         std::string error;
