@@ -21,6 +21,7 @@
 #include "game/match/GameSceneMgr.h"
 #include "game/match/LIneRenderCircle.h"
 #include "game/match/FairBot.h"
+#include "game/match/KeySteer.h"
 #include "game/match/PlayerBot.h"
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/ScreenIntro.h"
@@ -271,6 +272,8 @@ void BuildGameScene(World& w, engine::Scene&) {
         w.createObject("FairBot")->addComponent<FairBot>();
     else if (opt.bot)
         w.createObject("PlayerBot")->addComponent<PlayerBot>();
+    else
+        w.createObject("KeySteer")->addComponent<KeySteer>();
 }
 
 std::unique_ptr<World> StartMatchWorld(const GameSceneOptions& options, uint64_t seed) {
