@@ -244,7 +244,7 @@ void World::runPhase(unsigned phase) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = list[i];
         if (!c || !c->started_ || !c->isActiveAndEnabled()) continue;
-        if (paused_ && !c->runsWhilePaused_) continue;
+        if (framePaused_ && !c->runsWhilePaused_) continue;
         switch (bit) {
             case 0: c->update(); break;
             case 1: c->fixedUpdate(); break;
@@ -327,7 +327,9 @@ void World::stepPaused(float dt) {
 void World::step(float dt) {
     if (dt < 0) dt = 0;
     if (dt > kMaxDeltaTime) dt = kMaxDeltaTime;
-    if (paused_) {
+    // A frame is wholly paused or wholly not: a change asked during it shows from the next one.
+    framePaused_ = paused_;
+    if (framePaused_) {
         stepPaused(dt);
         return;
     }

@@ -145,8 +145,9 @@ public:
     // refresh when nothing it watches moved.
     uint64_t placementEpoch() const { return placementEpoch_; }
 
-    // Pausing (see the top of this file). Services hear of each change (Service::worldPaused), and
-    // pausedChanged() tells everyone else, after the services.
+    // Pausing (see the top of this file). Services hear of each change at once
+    // (Service::worldPaused), and pausedChanged() tells everyone else, after the services; the
+    // frames themselves change from the next one on.
     void setPaused(bool paused);
     bool paused() const { return paused_; }
     Event<bool>& pausedChanged() { return pausedChanged_; }
@@ -247,6 +248,7 @@ private:
     int targetFrameRate_ = 60;
     uint64_t placementEpoch_ = 0;
     bool paused_ = false;
+    bool framePaused_ = false;  // paused_ as the current frame began
     float unscaledDt_ = 0;
     Event<bool> pausedChanged_;
     Event<> interrupted_;

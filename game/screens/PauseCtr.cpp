@@ -137,8 +137,9 @@ void PauseCtr::update() {
 
     if (state_ != State::CountingDown) return;
     left_ -= world().unscaledDeltaTime();
-    if (left_ > 1e-6f) {
-        ShowCount(static_cast<int>(std::ceil(left_ / secondsPerCount - 1e-6f)));
+    // The frames' times do not add up to whole seconds exactly; a ten-thousandth is no frame.
+    if (left_ > 1e-4f) {
+        ShowCount(static_cast<int>(std::ceil(left_ / secondsPerCount - 1e-4f)));
         return;
     }
     if (engine::Text* t = countdown.get()) t->object().setActive(false);
