@@ -118,6 +118,7 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
                 error = "--size needs a size such as 720x1280 (16 to 8192 pixels each way), not \"" + *v + "\"";
                 return std::nullopt;
             }
+            o.sizeGiven = true;
         } else if (a == "--no-zone") {
             o.noZone = true;
         } else if (a == "--overview") {

@@ -27,6 +27,7 @@ struct Options {
     bool autoplay = false;  // also plays the screens (implies bot)
     int matches = -1;       // -1: no limit; else exit after that many matches and their return home
     int width = 720, height = 1280;  // the window, or the offscreen picture
+    bool sizeGiven = false;          // --size: the window opens at that size, not where it was last
     int aiCount = -1;    // -1: the scene's own
     bool noZone = false;
     bool overview = false;

@@ -49,6 +49,12 @@ namespace {
 // bot or a test: ten simulated minutes (a match).
 constexpr int kHeadlessFrameLimit = 60 * 60 * 10;
 
+// Where the desktop window was when it closed, in desktop coordinates.
+constexpr const char* kWindowX = "WindowX";
+constexpr const char* kWindowY = "WindowY";
+constexpr const char* kWindowW = "WindowW";
+constexpr const char* kWindowH = "WindowH";
+
 void PrintLine(std::FILE* to, const std::string& line) {
     std::fwrite(line.data(), 1, line.size(), to);
     std::fputc('\n', to);
@@ -254,11 +260,18 @@ int main(int argc, char** argv) {
     int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit * std::max(1, opts.matches) : -1);
     world.service<engine::DeviceInfo>().setConfiguredScreenSize(opts.width, opts.height);
     world.service<engine::Renderer>().setScreenSize(opts.width, opts.height);
+    // The window opens where it was last closed (unless a size is asked for), with our icon.
+    engine::WindowRect lastPlace;
+    if (!opts.headless && !opts.sizeGiven)
+        lastPlace = {settings.getInt(kWindowX, 0), settings.getInt(kWindowY, 0), settings.getInt(kWindowW, 0),
+                     settings.getInt(kWindowH, 0)};
     engine::App app(world, engine::AppOptions{.headless = opts.headless,
                                               .frames = limit,
                                               .screenshotPath = opts.screenshot,
                                               .width = opts.width,
-                                              .height = opts.height});
+                                              .height = opts.height,
+                                              .iconPath = paths.shippedDataDir() + "/UI/icon.png",
+                                              .place = lastPlace});
     if (!opts.headless && app.mode() != engine::App::Mode::Window) stopAtMatchEnd = opts.frames < 0;
 
     bool loaded = opts.scene.empty() ? world.loadScene(0) : world.loadScene(opts.scene);
@@ -305,6 +318,13 @@ int main(int argc, char** argv) {
     GameSceneMgr::OnMatchEnded = nullptr;
     GameResultPopCtr::OnContinued = nullptr;
     GameResultPopCtr::OnRewardDoubled = nullptr;
+    if (app.mode() == engine::App::Mode::Window)
+        if (engine::WindowRect place = app.windowPlace(); place.valid()) {
+            settings.setInt(kWindowX, place.x);
+            settings.setInt(kWindowY, place.y);
+            settings.setInt(kWindowW, place.w);
+            settings.setInt(kWindowH, place.h);
+        }
 
     if (settings.dirty()) settings.save();
     // A headless run is a script's: one that meant to keep something and kept nothing has failed.

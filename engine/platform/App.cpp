@@ -41,7 +41,22 @@ static_assert(SDLK_LCTRL == keys::LeftControl && SDLK_LSHIFT == keys::LeftShift 
 
 namespace {
 constexpr float kSimulatedFrame = 1.f / 60.f;
+
+void setIcon(SDL_Window* window, const std::string& path) {
+    if (path.empty()) return;
+    std::string error;
+    Image icon = Image::load(path, &error);
+    if (icon.empty()) {
+        logWarning("App: no window icon (" + path + ": " + error + ")");
+        return;
+    }
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormatFrom(icon.rgba.data(), icon.width, icon.height, 32, icon.width * 4,
+                                                        SDL_PIXELFORMAT_RGBA32);
+    if (!s) return;
+    SDL_SetWindowIcon(window, s);
+    SDL_FreeSurface(s);
 }
+}  // namespace
 
 struct App::Impl {
     std::chrono::steady_clock::time_point made = std::chrono::steady_clock::now();
@@ -53,6 +68,15 @@ struct App::Impl {
     int pixelW = 0, pixelH = 0;    // drawable size
     int swapInterval = -2;         // the last one set; -2: never
     PointerMap pointers;
+    WindowRect place;              // the last place while windowed (not fullscreen, not minimised)
+    bool fullscreen = false;
+    void notePlace() {
+        if (!window || fullscreen) return;
+        Uint32 flags = SDL_GetWindowFlags(window);
+        if (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+        SDL_GetWindowPosition(window, &place.x, &place.y);
+        SDL_GetWindowSize(window, &place.w, &place.h);
+    }
 };
 
 App::App(World& world, AppOptions options) : world_(world), options_(std::move(options)), impl_(new Impl) {
@@ -105,13 +129,21 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
         int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
         if (!offscreen) {
             flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-            SDL_Rect usable;
-            if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0 &&
-                (w > usable.w || h > usable.h)) {
-                // Keep the portrait shape on a display shorter than the window.
-                double s = std::min(static_cast<double>(usable.w) / w, static_cast<double>(usable.h) / h);
-                w = std::max(1, static_cast<int>(w * s));
-                h = std::max(1, static_cast<int>(h * s));
+            std::vector<WindowRect> displays;
+            for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+                SDL_Rect r;
+                if (SDL_GetDisplayUsableBounds(i, &r) != 0 && SDL_GetDisplayBounds(i, &r) != 0) r = SDL_Rect{0, 0, 0, 0};
+                displays.push_back({r.x, r.y, r.w, r.h});
+            }
+            // Keeps the portrait shape on a display shorter than the window.
+            WindowRect at = PlaceWindow(displays, options_.place, w, h);
+            if (at.valid()) {
+                w = at.w;
+                h = at.h;
+                if (!displays.empty() && displays.front().valid()) {
+                    x = at.x;
+                    y = at.y;
+                }
             }
         }
         m.window = SDL_CreateWindow(options_.title.c_str(), x, y, w, h, flags);
@@ -133,6 +165,10 @@ App::App(World& world, AppOptions options) : world_(world), options_(std::move(o
         SDL_GL_GetDrawableSize(m.window, &m.pixelW, &m.pixelH);
         m.pointers.setSizes(m.windowW, m.windowH, m.pixelW, m.pixelH);
         m.mode = offscreen ? Mode::Offscreen : Mode::Window;
+        if (!offscreen) {
+            setIcon(m.window, options_.iconPath);
+            m.notePlace();
+        }
         const char* driver = SDL_GetCurrentVideoDriver();
         driverName = driver ? driver : "?";
         return true;
@@ -171,6 +207,25 @@ App::~App() {
 }
 
 App::Mode App::mode() const { return impl_->mode; }
+
+WindowRect App::windowPlace() const {
+    impl_->notePlace();
+    return impl_->place;
+}
+
+bool App::fullscreen() const { return impl_->fullscreen; }
+
+void App::setFullscreen(bool on) {
+    Impl& m = *impl_;
+    if (!m.window || on == m.fullscreen) return;
+    if (on) m.notePlace();
+    if (SDL_SetWindowFullscreen(m.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        logWarning(std::string("App: cannot switch fullscreen ") + (on ? "on" : "off") + ": " + SDL_GetError());
+        return;
+    }
+    m.fullscreen = on;
+    logInfo(std::string("App: fullscreen ") + (on ? "on" : "off"));
+}
 bool App::drawing() const { return impl_->context != nullptr; }
 
 int App::run(std::function<bool()> finished) {
@@ -206,6 +261,7 @@ int App::run(std::function<bool()> finished) {
                 break;
             case SDL_WINDOWEVENT:
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) resized();
+                if (e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) m.notePlace();
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
                 // Only a window the player can turn away from says so; an offscreen run never does.
                 if (m.mode == Mode::Window &&
@@ -249,9 +305,17 @@ int App::run(std::function<bool()> finished) {
                 in.feedText(e.text.text);
                 break;
             case SDL_KEYDOWN:
-            case SDL_KEYUP:
-                in.feedKey(static_cast<int>(e.key.keysym.sym), e.type == SDL_KEYDOWN);
+            case SDL_KEYUP: {
+                const SDL_Keycode sym = e.key.keysym.sym;
+                // The window's own keys: F11 and Alt+Enter switch fullscreen and reach no game.
+                const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+                if (m.mode == Mode::Window && (sym == SDLK_F11 || (enter && (e.key.keysym.mod & KMOD_ALT)))) {
+                    if (e.type == SDL_KEYDOWN && !e.key.repeat) setFullscreen(!m.fullscreen);
+                    break;
+                }
+                in.feedKey(static_cast<int>(sym), e.type == SDL_KEYDOWN);
                 break;
+            }
 #endif
             default:
                 break;

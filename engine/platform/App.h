@@ -6,7 +6,7 @@
 //
 // Three modes, chosen when the app is made:
 // - Window: an SDL2 window (portrait 720 x 1280 by default, shrunk to fit the display, resizable,
-//   high-DPI aware) with a GL ES 2.0 context; the real clock, each frame's time capped at 1/3 s,
+//   high-DPI aware; or at the place it was remembered at) with a GL ES 2.0 context and our icon; the real clock, each frame's time capped at 1/3 s,
 //   paced to world.targetFrameRate() (by sleeping; vsync when the target is 0 or less).
 // - Offscreen: headless with a screenshot path (or drawHeadless); SDL's offscreen video driver
 //   over EGL, the same renderer drawing into it, the simulated clock.
@@ -21,6 +21,7 @@
 #include <string>
 
 #include "engine/core/World.h"
+#include "engine/platform/WindowPlace.h"
 
 namespace engine {
 
@@ -32,6 +33,10 @@ struct AppOptions {
     std::string title = "Suitstorm";
     // Headless runs draw offscreen even without a screenshot (benchmarks, pixel tests).
     bool drawHeadless = false;
+    // The window's icon, a PNG; "" for the system's default.
+    std::string iconPath{};
+    // Where the window was when last closed (see WindowPlace.h); invalid: centred, at width x height.
+    WindowRect place{};
 };
 
 class App {
@@ -54,6 +59,12 @@ public:
     const AppOptions& options() const { return options_; }
     // Frames run by the last run().
     int framesRun() const { return framesRun_; }
+    // The window's place and size while not fullscreen, in desktop coordinates: what to remember
+    // for next time. Invalid without a window.
+    WindowRect windowPlace() const;
+    // F11 and Alt+Enter switch the window between fullscreen (the desktop's size) and its place.
+    bool fullscreen() const;
+    void setFullscreen(bool on);
 
 private:
     struct Impl;

@@ -243,4 +243,30 @@ TEST(AppWindow, DrawsTheDemoSceneInAnXWindow) {
     }
 }
 
+// The window opens at the place it was given, reports where it is for the next run, and keeps
+// that place (not the desktop's size) while fullscreen.
+TEST(AppWindow, OpensWhereItWasAndRemembersItsPlaceThroughFullscreen) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run to check the window)";
+    engine::World world;
+    AppOptions o;
+    o.frames = 3;
+    o.place = {120, 60, 360, 640};
+    o.iconPath = std::string(SUITSTORM_SOURCE_DIR) + "/data/UI/icon.png";
+    App app(world, o);
+    if (app.mode() != App::Mode::Window) GTEST_SKIP() << "the X server gives no GL ES window";
+    ASSERT_EQ(app.run(), 0);
+    engine::WindowRect at = app.windowPlace();
+    EXPECT_EQ(at.w, 360);
+    EXPECT_EQ(at.h, 640);
+    EXPECT_NEAR(at.x, 120, 40);  // a window manager may add its frame
+    EXPECT_NEAR(at.y, 60, 40);
+    app.setFullscreen(true);
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_TRUE(app.fullscreen());
+    EXPECT_EQ(app.windowPlace(), at);
+    app.setFullscreen(false);
+    EXPECT_FALSE(app.fullscreen());
+}
+
 }  // namespace
