@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "game/scenes/ScreenScenes.h"
 #include "game/scenes/SheetLoader.h"
+#include "game/screens/HomeKeys.h"
 #include "game/screens/HomeUICtr.h"
 #include "game/screens/UITouchScale.h"
 #include "game/screens/UiKit.h"
@@ -63,6 +64,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     engine::Canvas* canvas = uikit::ScreenCanvas(w, "Canvas", 0);
     engine::Transform* root = &canvas->transform();
     auto* home = canvas->object().addComponent<HomeUICtr>();
+    canvas->object().addComponent<HomeKeys>();
 
     engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
     bg->setRaycastTarget(false);

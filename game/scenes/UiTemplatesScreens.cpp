@@ -86,6 +86,27 @@ engine::Object* BuildAlert(engine::World& w) {
     return &canvas->object();
 }
 
+// The question before the desktop program quits: the alert's frame with OK, a close button, and
+// a tap beside it that closes as the close button does.
+engine::Object* BuildQuitAsk(engine::World& w) {
+    auto sheet = LoadSheet("UI/screens");
+    engine::Canvas* canvas = uikit::ScreenCanvas(w, "QuitPopup", kAlertOrder);
+    engine::Transform* root = &canvas->transform();
+    auto* ask = canvas->object().addComponent<AlertPopCtr>();
+    engine::RawImage* mask = Mask(w, root);
+    ask->mask = mask;
+    mask->object().addComponent<engine::Button>()->onClick.subscribe([ask] { ask->Close(); });
+    engine::UiImage* body = uikit::Image(w, "Container", root, uikit::Center(0, 120, 580, 380), SheetSprite(sheet, "alert_frame"));
+    ask->container = &body->rectTransform();
+    ask->text = uikit::Label(w, "Text", &body->transform(), uikit::Center(0, 30, 500, 160), "Quit the game?", 40, kInk);
+    OkButton(w, &body->transform(), uikit::Bottom(0, 26, 250, 100), SheetSprite(sheet, "btn_ok"), [ask] { ask->OnClickOK(); });
+    engine::UiImage* close = uikit::Image(w, "BtnClose", &body->transform(), {{1, 1}, {1, 1}, {0.5f, 0.5f}, {-10, -14}, {90, 96}},
+                                          SheetSprite(sheet, "btn_close"));
+    close->object().addComponent<UITouchScale>()->onClick.push_back([ask] { ask->Close(); });
+    ask->block = Block(w, root);
+    return &canvas->object();
+}
+
 engine::Object* BuildNewSkin(engine::World& w) {
     auto sheet = LoadSheet("UI/screens");
     auto skins = LoadSheet("UI/skin");
@@ -197,6 +218,7 @@ engine::Object* BuildSkinPopup(engine::World& w) {
 void RegisterScreenTemplates(engine::World& w) {
     w.registerTemplate("UI/Loading", BuildLoading);
     w.registerTemplate("UI/AlertPopup", BuildAlert);
+    w.registerTemplate("UI/QuitPopup", BuildQuitAsk);
     w.registerTemplate("UI/NewSkinUnlockPop", BuildNewSkin);
     w.registerTemplate("UI/SkinPopup", BuildSkinPopup);
     RegisterInfoTemplates(w);

@@ -1,6 +1,8 @@
 // The alert popup's creation, opening and closing.
 #include "game/screens/AlertPopCtr.h"
 
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
@@ -8,13 +10,15 @@
 #include "game/foundation/GameWorld.h"
 #include "game/screens/PopupAnim.h"
 
-AlertPopCtr* AlertPopCtr::CreateAlert(const std::string& info) {
+AlertPopCtr* AlertPopCtr::CreateAlert(const std::string& info) { return CreateFrom("UI/AlertPopup", info); }
+
+AlertPopCtr* AlertPopCtr::CreateFrom(const std::string& templatePath, const std::string& info) {
     engine::World* w = GameWorld::current();
     if (!w) return nullptr;
-    engine::Object* o = w->instantiate("UI/AlertPopup");
+    engine::Object* o = w->instantiate(templatePath);
     AlertPopCtr* alert = o ? o->getComponent<AlertPopCtr>() : nullptr;
     if (!alert) {
-        engine::logError("AlertPopCtr: the template \"UI/AlertPopup\" holds no alert");
+        engine::logError("AlertPopCtr: the template \"" + templatePath + "\" holds no alert");
         if (o) w->destroy(o);
         return nullptr;
     }
@@ -32,7 +36,11 @@ void AlertPopCtr::start() {
     if (m && c) startRoutine(popup::Open(m, c, block.get(), true));
 }
 
-void AlertPopCtr::OnClickOK() { Close(); }
+void AlertPopCtr::OnClickOK() {
+    if (!isOpen()) return;
+    Close();
+    if (std::function<void()> then = std::exchange(onOK, nullptr)) then();
+}
 
 void AlertPopCtr::OnClose() {
     engine::Graphic* m = mask.get();

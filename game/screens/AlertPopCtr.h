@@ -2,6 +2,7 @@
 // level of the scene (over every screen), hidden once closed; each alert is a new copy.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Handle.h"
@@ -26,10 +27,16 @@ public:
     // when the template cannot be made.
     static AlertPopCtr* CreateAlert(const std::string& info);
 
+    // Asks a question ("UI/QuitPopup"): OK runs `onOK` as the popup starts closing; its close
+    // button, Escape or a tap beside it only close.
+    std::function<void()> onOK;
+    static AlertPopCtr* CreateFrom(const std::string& templatePath, const std::string& info);
+
     void OnClickOK();
 
     void start() override;
 
 protected:
     void OnClose() override;
+    void OnConfirm() override { OnClickOK(); }
 };

@@ -22,6 +22,13 @@ ClosablePopup* ClosablePopup::Top(engine::World& world) {
     return top;
 }
 
+bool ClosablePopup::ConfirmTop(engine::World& world) {
+    ClosablePopup* top = Top(world);
+    if (!top) return false;
+    top->OnConfirm();
+    return true;
+}
+
 bool ClosablePopup::CloseTop(engine::World& world) {
     ClosablePopup* top = Top(world);
     if (!top) return false;

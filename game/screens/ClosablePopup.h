@@ -21,12 +21,17 @@ public:
     static ClosablePopup* Top(engine::World& world);
     // Closes that popup; false when no popup is open (the caller may then treat the key itself).
     static bool CloseTop(engine::World& world);
+    // Confirms that popup as its OK button would (Enter); false when no popup is open. A popup
+    // with nothing to confirm, or whose confirm is greyed, takes the key and does nothing.
+    static bool ConfirmTop(engine::World& world);
 
     void start() override;
 
 protected:
     // What closing does for this popup (its animation out, and nothing stored unless confirming).
     virtual void OnClose() = 0;
+    // What confirming does (its OK button), only while open; none by default.
+    virtual void OnConfirm() {}
     // Called by a popup that closes through a path of its own (a confirm button).
     void MarkClosing() { closing_ = true; }
 

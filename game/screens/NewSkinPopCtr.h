@@ -34,6 +34,7 @@ public:
 
 protected:
     void OnClose() override;
+    void OnConfirm() override { OnClickOK(); }
 
 private:
     engine::Routine Open();

@@ -16,6 +16,8 @@
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
 #include "game/match/GameSceneMgr.h"
+#include "game/screens/ClosablePopup.h"
+#include "game/screens/GameResultPopCtr.h"
 #include "game/screens/Loading.h"
 
 PauseCtr* PauseCtr::Instance = nullptr;
@@ -124,10 +126,21 @@ bool PauseCtr::OnConfirmKey() {
 
 void PauseCtr::update() {
     auto& in = world().service<engine::Input>();
-    if (in.getKeyDown(engine::keys::Escape) || in.getKeyDown(engine::keys::Back))
-        OnBackKey();
-    else if (in.getKeyDown(engine::keys::Return) || in.getKeyDown(engine::keys::KeypadEnter))
-        OnConfirmKey();
+    const bool back = in.getKeyDown(engine::keys::Escape) || in.getKeyDown(engine::keys::Back);
+    const bool enter = in.getKeyDown(engine::keys::Return) || in.getKeyDown(engine::keys::KeypadEnter);
+    // A popup over the match (an alert) takes the keys first; on the result Enter continues as a
+    // fresh tap does, and Escape is no way out of it.
+    GameResultPopCtr* result = world().findObjectOfType<GameResultPopCtr>();
+    if (enter) {
+        if (ClosablePopup::ConfirmTop(world())) {
+        } else if (result) {
+            if (result->phase() == GameResultPopCtr::Phase::Waiting) result->OnClickTapHome();
+        } else {
+            OnConfirmKey();
+        }
+    } else if (back) {
+        if (!ClosablePopup::CloseTop(world()) && !result) OnBackKey();
+    }
 
     if (engine::Object* b = pauseButton.get()) {
         const GameSceneMgr* mgr = GameSceneMgr::Instance;

@@ -214,6 +214,11 @@ void SkinPopCtr::OnClickOK() {
 
 void SkinPopCtr::OnClose() { CloseAnimated(); }
 
+void SkinPopCtr::OnConfirm() {
+    if (engine::UiImage* ok = btnOK.get(); ok && !ok->raycastTarget()) return;
+    OnClickOK();
+}
+
 void SkinPopCtr::CloseAnimated() {
     engine::Graphic* m = mask.get();
     engine::RectTransform* c = container.get();

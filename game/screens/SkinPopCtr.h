@@ -61,6 +61,8 @@ public:
 
 protected:
     void OnClose() override;
+    // As the OK button, and like it only while the pick is a hero the player has.
+    void OnConfirm() override;
 
 private:
     engine::Routine Open();

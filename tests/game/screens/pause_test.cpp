@@ -126,6 +126,20 @@ TEST_F(PauseMatch, ThePauseButtonAndTurningAwayPauseOnlyAMatchInPlay) {
     EXPECT_FALSE(pause()->pauseButton->activeSelf());
 }
 
+TEST_F(PauseMatch, OnTheResultEnterContinuesOnceItTakesTapsAndEscapeDoesNothing) {
+    play();
+    end(HeroDeadWay::None);
+    ASSERT_GT(untilPopup(), 0);
+    key(engine::keys::Return);  // still opening: not yet
+    EXPECT_NE(popup()->phase(), GameResultPopCtr::Phase::Leaving);
+    untilWaiting();
+    key(engine::keys::Escape);
+    EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Waiting);
+    EXPECT_FALSE(world->paused());
+    key(engine::keys::Return);
+    EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Leaving);
+}
+
 TEST_F(PauseMatch, NothingPausesBeforePlayBegins) {
     start(MatchOf(3));
     RegisterScreenTemplates(*world);
