@@ -234,7 +234,7 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
 void GameUICtr::RecordAbandoned() {
     if (AudioManager* audio = AudioManager::Instance()) audio->StopMusicByPath("Audio/walk");
     engine::SettingsStore& store = GameWorld::settings();
-    store.setInt(GameConsts::KEY_PLAY_TIMES, store.getInt(GameConsts::KEY_PLAY_TIMES, 0) + 1);
+    Counters::Add(store, GameConsts::KEY_PLAY_TIMES, 1);
     store.setInt(GameConsts::KEY_CONTINUE_WIN_COUNT, 0);
     store.save();
 }
