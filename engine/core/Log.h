@@ -21,6 +21,13 @@ void setLogSink(LogSink sink);  // an empty sink restores the standard-error wri
 void setLogLevel(LogLevel minimum);  // lines below it are dropped before any sink sees them
 LogLevel logLevel();
 
+// The line as it can be shown on a terminal: control characters (C0, DEL and C1, so no escape
+// sequence reaches the terminal) and bytes that are not UTF-8 become \n, \r, \t or \xNN, \u0080
+// ... \u009f; everything else is kept. The standard-error writer passes every line through it, so
+// a name or file name from outside (a stored name, a list of names) cannot move the cursor,
+// recolour the terminal or forge a line of its own.
+std::string escapeForLog(std::string_view line);
+
 void log(LogLevel level, std::string_view line);
 inline void logDebug(std::string_view line) { log(LogLevel::Debug, line); }
 inline void logInfo(std::string_view line) { log(LogLevel::Info, line); }

@@ -94,6 +94,25 @@ TEST(SceneTest, AsyncLoadCanBeAwaitedAndUnknownScenesAreRefused) {
     EXPECT_EQ(logs.count("no scene"), 2);
 }
 
+// What reaches a terminal: no control character or escape sequence from a name or file name,
+// nothing lost, and ordinary text (any language) untouched.
+TEST(LogTest, LinesAreEscapedForTheTerminal) {
+    struct Case {
+        std::string raw, shown;
+    };
+    const Case cases[] = {
+        {"plain text: Zoë 名前 😀", "plain text: Zoë 名前 😀"},
+        {"red \x1b[31mname\x1b[0m", "red \\x1b[31mname\\x1b[0m"},
+        {"two\nlines\r\tand a tab", "two\\nlines\\r\\tand a tab"},
+        {std::string("nul\0bell\a del\x7f", sizeof "nul\0bell\a del\x7f" - 1), "nul\\x00bell\\x07 del\\x7f"},
+        {"csi \xC2\x9B" "2J and nel \xC2\x85", "csi \\u009b2J and nel \\u0085"},
+        {"bad \xFF\xC3 overlong \xC0\xAF cut \xE5\x90", "bad \\xff\\xc3 overlong \\xc0\\xaf cut \\xe5\\x90"},
+        {"surrogate \xED\xA0\x80", "surrogate \\xed\\xa0\\x80"},
+        {"nbsp\xC2\xA0ok", "nbsp\xC2\xA0ok"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(escapeForLog(c.raw), c.shown) << c.shown;
+}
+
 TEST(LogTest, CaptureSeesEveryLevelAndRestoresTheSink) {
     setLogLevel(LogLevel::Warning);
     {
