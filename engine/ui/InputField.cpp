@@ -23,11 +23,14 @@ void InputField::setPlaceholder(Graphic* g) {
 }
 
 void InputField::setTextWithoutNotify(std::string t) {
+    // Text from elsewhere (a stored value) is held to the limit as typing is, cut between characters.
+    if (characterLimit_ > 0) t.resize(utf8PrefixLength(t, static_cast<size_t>(characterLimit_)));
     text_ = std::move(t);
     refreshVisuals();
 }
 
 void InputField::setText(std::string t) {
+    if (characterLimit_ > 0) t.resize(utf8PrefixLength(t, static_cast<size_t>(characterLimit_)));
     if (t == text_) return;
     setTextWithoutNotify(std::move(t));
     onValueChanged.emit(text_);

@@ -18,7 +18,8 @@ class Text;
 class InputField : public Selectable, public SelectHandler {
 public:
     const std::string& text() const { return text_; }
-    // Replaces the text; listeners of onValueChanged hear of a change, onEndEdit hears nothing.
+    // Replaces the text (cut to the character limit); listeners of onValueChanged hear of a change,
+    // onEndEdit hears nothing.
     void setText(std::string text);
     void setTextWithoutNotify(std::string text);
 

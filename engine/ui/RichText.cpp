@@ -3,48 +3,62 @@
 
 namespace engine {
 
+namespace {
+
+// The code point at `i` and the index after it; a malformed byte is one U+FFFD.
+size_t decodeAt(std::string_view s, size_t i, char32_t& cp) {
+    auto b = static_cast<unsigned char>(s[i]);
+    int extra = 0;
+    if (b < 0x80) {
+        cp = b;
+        return i + 1;
+    } else if ((b & 0xE0) == 0xC0) {
+        extra = 1;
+        cp = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+        extra = 2;
+        cp = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+        extra = 3;
+        cp = b & 0x07;
+    } else {
+        cp = 0xFFFD;
+        return i + 1;
+    }
+    bool ok = i + static_cast<size_t>(extra) < s.size();
+    for (int k = 1; ok && k <= extra; ++k)
+        if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) ok = false;
+    if (ok) {
+        for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+        // Overlong forms, surrogates and values past U+10FFFF are not characters.
+        static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+        if (cp < kMin[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) ok = false;
+    }
+    if (!ok) {
+        cp = 0xFFFD;
+        return i + 1;
+    }
+    return i + static_cast<size_t>(extra) + 1;
+}
+
+}  // namespace
+
 std::u32string decodeUtf8(std::string_view s) {
     std::u32string out;
     out.reserve(s.size());
-    size_t i = 0;
-    while (i < s.size()) {
-        auto b = static_cast<unsigned char>(s[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (b < 0x80) {
-            cp = b;
-        } else if ((b & 0xE0) == 0xC0) {
-            extra = 1;
-            cp = b & 0x1F;
-        } else if ((b & 0xF0) == 0xE0) {
-            extra = 2;
-            cp = b & 0x0F;
-        } else if ((b & 0xF8) == 0xF0) {
-            extra = 3;
-            cp = b & 0x07;
-        } else {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        bool ok = i + static_cast<size_t>(extra) < s.size();
-        for (int k = 1; ok && k <= extra; ++k)
-            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) ok = false;
-        if (ok) {
-            for (int k = 1; k <= extra; ++k) cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
-            // Overlong forms, surrogates and values past U+10FFFF are not characters.
-            static constexpr char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
-            if (cp < kMin[extra] || (cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF) ok = false;
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
+    char32_t cp = 0;
+    for (size_t i = 0; i < s.size();) {
+        i = decodeAt(s, i, cp);
         out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
     }
     return out;
+}
+
+size_t utf8PrefixLength(std::string_view s, size_t count) {
+    size_t i = 0;
+    char32_t cp = 0;
+    for (size_t n = 0; n < count && i < s.size(); ++n) i = decodeAt(s, i, cp);
+    return i;
 }
 
 void appendUtf8(std::string& out, char32_t cp) {

@@ -16,6 +16,9 @@ namespace engine {
 // and decoding goes on, so text from the outside world never vanishes whole.
 std::u32string decodeUtf8(std::string_view text);
 void appendUtf8(std::string& out, char32_t codepoint);
+// The length in bytes of the first `count` code points of `text`, counted as decodeUtf8 counts
+// them (a malformed byte is one), so a text cut there never ends inside a character.
+size_t utf8PrefixLength(std::string_view text, size_t count);
 // The length in bytes of `text` without its last code point (for backspace); 0 for an empty text.
 size_t utf8DropLast(std::string_view text);
 

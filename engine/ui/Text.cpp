@@ -145,13 +145,27 @@ void Text::draw(SpriteBatch& batch, const UiDrawContext& ctx) {
     key.settings.pixelSize = static_cast<int>(std::lround(static_cast<float>(fontSize_) * sy));
     key.settings.box = {r.width * sx, r.height * sy};
     key.settings.alignment = alignment_;
-    key.settings.wrap = hOverflow_ == HorizontalOverflow::Wrap;
+    key.settings.wrap = hOverflow_ == HorizontalOverflow::Wrap && shrinkMin_ == 0;
     key.settings.truncate = vOverflow_ == VerticalOverflow::Truncate;
     key.settings.lineSpacing = lineSpacing_;
+    key.shrinkMin = shrinkMin_;
     if (key.settings.pixelSize < 1) return;  // scaled to nothing (a popup starting to grow)
     if (!hasLayout_ || !(key == key_)) {
         layoutRuns_ = runs();
         layout_ = layoutText(*font, layoutRuns_, key.settings);
+        if (shrinkMin_ > 0 && layout_.width > key.settings.box.x && key.settings.box.x > 0) {
+            // Glyph advances grow about in proportion to the size: aim there, then step down to
+            // whatever hinting left over.
+            TextLayoutSettings smaller = key.settings;
+            const int least = std::max(1, static_cast<int>(std::lround(static_cast<float>(shrinkMin_) * sy)));
+            smaller.pixelSize = std::max(least, static_cast<int>(static_cast<float>(smaller.pixelSize) *
+                                                                 key.settings.box.x / layout_.width));
+            layout_ = layoutText(*font, layoutRuns_, smaller);
+            while (layout_.width > smaller.box.x && smaller.pixelSize > least) {
+                --smaller.pixelSize;
+                layout_ = layoutText(*font, layoutRuns_, smaller);
+            }
+        }
         key_ = std::move(key);
         hasLayout_ = true;
     }

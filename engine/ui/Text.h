@@ -69,6 +69,11 @@ public:
     void setVerticalOverflow(VerticalOverflow o) { vOverflow_ = o; }
     float lineSpacing() const { return lineSpacing_; }
     void setLineSpacing(float s) { lineSpacing_ = s; }
+    // Above 0: the text stays on one line (line breaks still break it) and a line wider than the
+    // box is drawn at a smaller size, down to this font size, so it fits instead of wrapping or
+    // running over (a name field holding its longest name in its widest letters).
+    int shrinkToFitMinimum() const { return shrinkMin_; }
+    void setShrinkToFit(int minimumFontSize) { shrinkMin_ = minimumFontSize > 0 ? minimumFontSize : 0; }
     // A bar after the last character (the input field's caret).
     void setCaretVisible(bool on) { caret_ = on; }
     bool caretVisible() const { return caret_; }
@@ -94,6 +99,7 @@ private:
     HorizontalOverflow hOverflow_ = HorizontalOverflow::Wrap;
     VerticalOverflow vOverflow_ = VerticalOverflow::Overflow;
     float lineSpacing_ = 1;
+    int shrinkMin_ = 0;
     bool caret_ = false;
 
     // The last layout and what it was made from.
@@ -103,9 +109,11 @@ private:
         std::string text;
         const Font* font = nullptr;
         bool rich = true;
+        int shrinkMin = 0;
         TextLayoutSettings settings;
         bool operator==(const Key& o) const {
-            return text == o.text && font == o.font && rich == o.rich && settings.pixelSize == o.settings.pixelSize &&
+            return text == o.text && font == o.font && rich == o.rich && shrinkMin == o.shrinkMin &&
+                   settings.pixelSize == o.settings.pixelSize &&
                    settings.box == o.settings.box && settings.alignment == o.settings.alignment &&
                    settings.wrap == o.settings.wrap && settings.truncate == o.settings.truncate &&
                    settings.lineSpacing == o.settings.lineSpacing;

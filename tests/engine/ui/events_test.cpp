@@ -459,4 +459,29 @@ TEST_F(Fields, LimitsAndTheEventSystemSwitch) {
     EXPECT_EQ(field->text(), "abc") << "nothing is typed into a field that is not being edited";
 }
 
+// Text set from elsewhere (a stored name) is held to the limit too, cut between characters.
+TEST_F(Fields, SetTextIsCutToTheLimitOnACharacterBoundary) {
+    struct Case {
+        std::string given, kept;
+    };
+    const Case cases[] = {
+        {"abcd", "abc"},
+        {"ab", "ab"},
+        {"名前です", "名前で"},
+        {"a😀bc", "a😀b"},
+        {"é\xFF\xFEz", "é\xFF\xFE"},  // a malformed byte counts as one character, as it is drawn
+        {std::string(100000, 'W'), "WWW"},
+    };
+    field->setCharacterLimit(3);
+    for (const Case& c : cases) {
+        field->setText(c.given);
+        EXPECT_EQ(field->text(), c.kept);
+        EXPECT_EQ(text->text(), c.kept);
+    }
+    std::vector<std::string> changes;
+    field->onValueChanged.subscribe([&](const std::string& t) { changes.push_back(t); });
+    field->setText("WWWW");
+    EXPECT_TRUE(changes.empty()) << "the same text once cut is no change";
+}
+
 }  // namespace

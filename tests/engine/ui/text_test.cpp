@@ -195,6 +195,35 @@ TEST_F(TextDrawing, GlyphsAreRasterisedAtTheDrawnSizeAndColouredByRun) {
     EXPECT_NEAR(t->preferredWidth(), engine::layoutText(*ui().defaultFont(), t->runs(), {.pixelSize = 20}).width, 1e-3f);
 }
 
+// A line too wide for its box is drawn smaller instead of wrapping, down to the minimum size;
+// one that fits keeps its size.
+TEST_F(TextDrawing, ShrinkToFitKeepsALineInsideItsBox) {
+    auto* t = ui_test::MakeGraphic<engine::Text>(world, "t", root(), {.size = {286, 56}});
+    t->setFontSize(34);
+    t->setShrinkToFit(12);
+    struct Case {
+        std::string text;
+        bool shrinks;
+    };
+    const Case cases[] = {{"Ann", false}, {std::string(16, 'W'), true}, {"ＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷＷ", true}};
+    for (const Case& c : cases) {
+        t->setText(c.text);
+        world.service<engine::Renderer>().buildFrame();
+        ASSERT_TRUE(ui().defaultFont()) << "no font on this machine";
+        const engine::TextLayout& l = t->lastLayout();
+        EXPECT_EQ(l.lines.size(), 1u) << c.text;
+        EXPECT_LE(l.width, 286.f + 1e-3f) << c.text;
+        if (c.shrinks)
+            EXPECT_LT(l.pixelSize, 34) << c.text;
+        else
+            EXPECT_EQ(l.pixelSize, 34) << c.text;
+    }
+    t->setShrinkToFit(0);
+    t->setText(std::string(16, 'W'));
+    world.service<engine::Renderer>().buildFrame();
+    EXPECT_GT(t->lastLayout().lines.size(), 1u) << "without it the same line wraps";
+}
+
 TEST(GlyphCache, TrimsItselfAfterManySizes) {
     engine::FontPtr f = engine::Font::createDynamic("DejaVu Sans");
     ASSERT_TRUE(f);
