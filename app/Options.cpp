@@ -16,6 +16,12 @@ bool parseNumber(const std::string& text, T& out) {
     return r.ec == std::errc() && r.ptr == e;
 }
 
+// "--headless", "-h": what a value never is. A negative number ("-1") is left to the value's own
+// check, which says what range it wants.
+bool looksLikeOption(const std::string& v) {
+    return v.size() >= 2 && v[0] == '-' && (v[1] == '-' || (v[1] >= 'a' && v[1] <= 'z') || (v[1] >= 'A' && v[1] <= 'Z'));
+}
+
 }  // namespace
 
 const char* UsageText() {
@@ -74,7 +80,19 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
                 error = a + " needs " + what;
                 return nullptr;
             }
-            return &args[++i];
+            const std::string& v = args[++i];
+            // An empty value would quietly mean the default ("--data-dir ''" the real profile), and
+            // a forgotten value would swallow the next option as a folder or file name.
+            if (v.empty()) {
+                error = a + " needs " + what + ", not an empty text";
+                return nullptr;
+            }
+            if (looksLikeOption(v)) {
+                error = a + " needs " + what + ", not the option \"" + v + "\" (write ./" + v +
+                        " for a file or folder of that name)";
+                return nullptr;
+            }
+            return &v;
         };
         if (a == "--help" || a == "-h") {
             o.help = true;

@@ -290,6 +290,7 @@ def main():
     put("ainames", "aiNames.txt", shipped("aiNames.txt"))
     put("ainames", "bom-crlf", b"\xef\xbb\xbfAnn\r\nBob\rCy  \n\nDee\n")
     put("ainames", "latin1", b"Jos\xe9\nM\xfcller\n")
+    put("ainames", "blank-and-padded", b"Ann\n\n  Bob \n \t \n\r\nCid")
 
     put("pointer_script", "drag", "10 down 360 640; 11 move 380 640\n40 up 380 640 # lift\n")
     put("pointer_script", "touches", "12 touchdown 1 100 200; 13 touchmove 1 120 200; 13 touchdown 2 5 5\n20 touchup 1 120 200\n")
@@ -298,6 +299,8 @@ def main():
                                               b"--report", b"json", b"--ai-count", b"3", b"--frames", b"600"]))
     put("options", "folders", b"\0".join([b"--data-dir", b"/tmp/x", b"--assets", b"data", b"--audio-out", b"m.wav",
                                            b"--screenshot", b"s.png", b"--no-zone", b"--overview", b"--verbose"]))
+    put("options", "value-is-an-option", b"\0".join([b"--headless", b"--data-dir", b"--headless", b"--matches", b"2"]))
+    put("options", "empty-value", b"\0".join([b"--data-dir", b"", b"--audio-out", b"./--x.wav"]))
 
     put("png", "rgba", png(8, 6))
     put("png", "rgb-interlaced", png(9, 7, color_type=2, interlace=1))

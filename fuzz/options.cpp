@@ -26,6 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (opts) {
         fuzz::Check(opts->frames >= -1 && opts->aiCount >= -1, "counts are -1 or more");
         fuzz::Check(opts->report.empty() || opts->report == "json", "the report is json or none");
+        for (const std::string* v : {&opts->dataDir, &opts->assets, &opts->audioOut, &opts->scene, &opts->screenshot})
+            fuzz::Check(v->rfind("--", 0) != 0, "a folder, file or scene name is never the next option");
     }
     return 0;
 }

@@ -81,7 +81,7 @@ TEST(OptionsTest, RefusesBadBotKindsAndDifficulties) {
         {{"--difficulty"}, "--difficulty needs easy, normal or hard"},
         {{"--difficulty", "insane"}, "--difficulty needs easy, normal or hard, not \"insane\""},
         {{"--difficulty", "Hard"}, "not \"Hard\""},
-        {{"--difficulty", ""}, "not \"\""},
+        {{"--difficulty", ""}, "--difficulty needs easy, normal or hard, not an empty text"},
         {{"--bot", "fair", "--difficulty", "2"}, "not \"2\""},
     };
     for (const Case& c : cases) {
@@ -89,6 +89,38 @@ TEST(OptionsTest, RefusesBadBotKindsAndDifficulties) {
         EXPECT_FALSE(ParseOptions(c.args, error)) << c.args.back();
         EXPECT_NE(error.find(c.says), std::string::npos) << error;
     }
+}
+
+// An empty value would silently mean the default (the real profile for --data-dir), and a value
+// left out would take the next option as a folder or file name.
+TEST(OptionsTest, RefusesEmptyValuesAndOptionsTakenForValues) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--data-dir", ""}, "--data-dir needs a folder, not an empty text"},
+        {{"--assets", ""}, "--assets needs a folder, not an empty text"},
+        {{"--audio-out", "", "--headless"}, "--audio-out needs a file name, not an empty text"},
+        {{"--screenshot", ""}, "--screenshot needs a file name, not an empty text"},
+        {{"--scene", ""}, "--scene needs a scene name, not an empty text"},
+        {{"--data-dir", "--headless"}, "--data-dir needs a folder, not the option \"--headless\" (write ./--headless"},
+        {{"--headless", "--audio-out", "--verbose"}, "--audio-out needs a file name, not the option \"--verbose\""},
+        {{"--screenshot", "-h"}, "--screenshot needs a file name, not the option \"-h\""},
+        {{"--report", "--headless"}, "--report needs a format, not the option \"--headless\""},
+        {{"--frames", "-1"}, "--frames needs a number of frames (0 or more), not \"-1\""},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_FALSE(ParseOptions(c.args, error)) << c.says;
+        EXPECT_NE(error.find(c.says), std::string::npos) << error;
+    }
+    // A name that only starts with a dash is still a name when written as a path.
+    std::string error;
+    auto o = ParseOptions({"--data-dir", "./--headless", "--screenshot", "-.png"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->dataDir, "./--headless");
+    EXPECT_EQ(o->screenshot, "-.png");
 }
 
 }  // namespace
