@@ -1,7 +1,9 @@
 // The suitstorm program: reads the command line, sets up the world, the stored settings and the
 // scenes, and runs the frame loop in a window or headless.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <string>
@@ -55,10 +57,11 @@ constexpr const char* kWindowY = "WindowY";
 constexpr const char* kWindowW = "WindowW";
 constexpr const char* kWindowH = "WindowH";
 
-void PrintLine(std::FILE* to, const std::string& line) {
-    std::fwrite(line.data(), 1, line.size(), to);
-    std::fputc('\n', to);
-    std::fflush(to);
+// False when the line did not reach the stream's file (a full disk, a closed pipe).
+bool PrintLine(std::FILE* to, const std::string& line) {
+    bool ok = std::fwrite(line.data(), 1, line.size(), to) == line.size();
+    ok = std::fputc('\n', to) != EOF && ok;
+    return std::fflush(to) == 0 && ok;
 }
 
 #if defined(__EMSCRIPTEN__)
@@ -131,7 +134,13 @@ int main(int argc, char** argv) {
             GameWorld::set(nullptr);
             return 2;
         }
-        world.service<engine::Audio>().configure(engine::Audio::Options{"loopback", opts.audioOut});
+        // Opened now, so a file that cannot be written stops the run before it starts.
+        auto& audio = world.service<engine::Audio>();
+        audio.configure(engine::Audio::Options{"loopback", opts.audioOut, true});
+        if (!audio.ensureDevice() || !audio.outputError().empty()) {
+            GameWorld::set(nullptr);
+            return 1;
+        }
     }
     // One running copy owns the data folder; a second one would write its own idea of the records
     // over the first's. A window refuses to start; a headless run (and a second browser tab, whose
@@ -221,12 +230,21 @@ int main(int argc, char** argv) {
     world.sceneLoaded().subscribe([&](engine::Scene& scene, engine::LoadSceneMode) {
         if (scene.name() == "GameScene") matchStartFrame = world.frameCount();
     });
+    // A report that cannot be written is lost output: the run says so once and stops.
+    bool reportLost = false;
     auto printPending = [&] {
         if (!pending) return;
         // Every save writes the whole store: when the latest one reached the file and nothing
         // changed since, this match's records are in it.
         pending->saved = settings.lastSaveOk() && !settings.dirty();
-        if (opts.report == "json") PrintLine(stdout, MatchReportJson(*pending));
+        if (opts.report == "json" && !reportLost) {
+            errno = 0;
+            if (!PrintLine(stdout, MatchReportJson(*pending))) {
+                reportLost = true;
+                std::fprintf(stderr, "suitstorm: the match report could not be written to standard output (%s)\n",
+                             std::strerror(errno ? errno : EIO));
+            }
+        }
         pending.reset();
     };
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
@@ -236,7 +254,9 @@ int main(int argc, char** argv) {
         pending->medals = GameUICtr::Instance ? GameUICtr::Instance->medalsStored : 0;
         pending->totalMedals = settings.getInt(GameConsts::KEY_MEDAL, 0);
         ++matchNumber;
-        if (opts.headless) PrintLine(stderr, MatchReportLine(*pending, matchNumber, world.frameCount() - matchStartFrame));
+        // The line carries the heroes' names, which come from files: shown escaped, as log lines are.
+        if (opts.headless)
+            PrintLine(stderr, engine::escapeForLog(MatchReportLine(*pending, matchNumber, world.frameCount() - matchStartFrame)));
         matchOver = true;
         if (stopAtMatchEnd) printPending();
     };
@@ -297,6 +317,8 @@ int main(int argc, char** argv) {
     };
 
     // The first scene is built before any frame: a match that cannot be drawn stops here.
+    engine::Audio* mix = opts.audioOut.empty() ? nullptr : &world.service<engine::Audio>();
+    auto outputLost = [&] { return reportLost || (mix && !mix->outputError().empty()); };
     int code = 0;
     bool pausedAsked = false;  // --pause-at pauses once; the panel then works as a player's pause
     if (SceneAssetProblems().empty())
@@ -305,11 +327,15 @@ int main(int argc, char** argv) {
             if (!pausedAsked && opts.pauseAt >= 0 && world.frameCount() >= static_cast<uint64_t>(opts.pauseAt))
                 if (PauseCtr* pause = PauseCtr::Instance; pause && pause->CanPause()) pausedAsked = pause->Pause();
             bool done = autoplay && autoplay->afterFrame();
-            return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty();
+            return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty() || outputLost();
         });
     printPending();
-    if (autoplay && opts.headless && opts.matches > 0 && autoplay->arrivalsHome() < opts.matches)
+    if (mix) mix->finishOutput();
+    if (outputLost()) code = 1;
+    if (autoplay && opts.headless && opts.matches > 0 && autoplay->arrivalsHome() < opts.matches && !outputLost()) {
         std::fprintf(stderr, "suitstorm: stopped after %d of %d matches\n", autoplay->arrivalsHome(), opts.matches);
+        code = 1;  // not what was asked for
+    }
     if (!SceneAssetProblems().empty()) {
         for (const std::string& m : SceneAssetProblems())
             std::fprintf(stderr, "suitstorm: cannot play without %s\n", m.c_str());

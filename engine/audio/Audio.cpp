@@ -169,9 +169,19 @@ void Audio::openDevice() {
 void Audio::openLoopback() {
     driverUsed_ = "loopback";
     if (options_.waveFile.empty()) {
-        logError("audio: the loopback device was chosen without a file to render the mix into; running silently");
+        outputError_ = "the loopback device was chosen without a file to render the mix into";
+        logError("audio: " + outputError_ + "; running silently");
         return;
     }
+    // One line either way: a warning when the world goes on without the file, an error when the
+    // file was the point of the run.
+    auto fail = [this](const std::string& why) {
+        outputError_ = why;
+        if (options_.required)
+            logError("audio: " + why);
+        else
+            logWarning("audio: " + why + "; running silently");
+    };
     LibraryState& lib = libraryState();
     std::unique_ptr<LoopbackOutput> out;
     std::string error;
@@ -188,15 +198,18 @@ void Audio::openLoopback() {
         out = LoopbackOutput::open(options_.waveFile, error);
     }
     if (!out) {
-        logWarning("audio: " + error + "; running silently");
+        fail(error);
         return;
     }
     device_ = std::make_unique<Device>();
     device_->device = out->device();
     device_->loopback = std::move(out);
-    if (!createContext(device_->loopback->contextAttributes())) return;
+    if (!createContext(device_->loopback->contextAttributes())) {
+        outputError_ = "the sound device opened but gave no context";
+        return;
+    }
     if (!device_->loopback->checkFormat(error)) {
-        logWarning("audio: " + error + "; running silently");
+        fail(error);
         closeDevice();
         return;
     }
@@ -221,6 +234,21 @@ uint64_t Audio::renderedSamples() const {
     return device_ && device_->loopback ? device_->loopback->samples() : 0;
 }
 
+std::string Audio::outputError() const {
+    if (options_.driver != "loopback" || !tried_) return {};
+    if (!outputError_.empty()) return outputError_;
+    if (device_ && device_->loopback) return device_->loopback->error();
+    return {};
+}
+
+std::string Audio::finishOutput() {
+    if (device_ && device_->loopback) {
+        device_->loopback->finish();
+        if (outputError_.empty()) outputError_ = device_->loopback->error();
+    }
+    return outputError();
+}
+
 void Audio::closeDevice() {
     if (!device_) return;
     if (device_->context) {
@@ -232,6 +260,10 @@ void Audio::closeDevice() {
     }
     if (device_->device) alcCloseDevice(device_->device);
     // For the loopback mix this completes the file, once nothing can render into it any more.
+    if (device_->loopback) {
+        device_->loopback->finish();
+        if (outputError_.empty()) outputError_ = device_->loopback->error();
+    }
     device_.reset();
     deviceName_.clear();
 }

@@ -53,6 +53,10 @@ public:
         // For "wave": where the mix is recorded; empty: a file in the temp folder.
         // For "loopback": where the mix is rendered; required (empty is an error, and silence).
         std::string waveFile;
+        // For "loopback": the file is what the run is for, and its owner ends the run when it
+        // cannot be written (outputError()); the failure to open it is then an error line, not a
+        // warning that the world goes on silently.
+        bool required = false;
     };
 
     explicit Audio(World& world);
@@ -77,6 +81,12 @@ public:
     const std::string& waveFile() const { return waveFileUsed_; }
     // For "loopback": the sample frames (48 kHz) rendered so far; 0 otherwise.
     uint64_t renderedSamples() const;
+    // For "loopback": why the mix is not (or no longer) reaching its file, once the device was
+    // tried: it could not be created or written, or the device did not open. Empty while it is.
+    std::string outputError() const;
+    // For "loopback": completes the file now instead of when the world ends (later frames mix
+    // but write nothing); the same answer as outputError() afterwards.
+    std::string finishOutput();
 
     // Scales all sound, 0 (silent) to 1; kept while no device is open and applied when it opens.
     void setMasterVolume(float volume);
@@ -121,6 +131,7 @@ private:
     std::string driverUsed_;
     std::string deviceName_;
     std::string waveFileUsed_;
+    std::string outputError_;  // a loopback file that could not be opened
     float masterVolume_ = 1.f;
     std::vector<AudioSource*> sources_;
     std::map<const AudioClip*, BufferEntry> buffers_;

@@ -89,23 +89,24 @@ void LoopbackOutput::render(float dt) {
         render_(device_, mix_.data(), static_cast<ALCsizei>(n));
         const size_t count = static_cast<size_t>(n) * kChannels;
         for (size_t i = 0; i < count; ++i) pcm_[i] = toPcm(mix_[i]);
-        if (wav_.isOpen() && !wav_.write(pcm_.data(), static_cast<size_t>(n)) && !writeFailureLogged_) {
-            writeFailureLogged_ = true;
-            logWarning(std::string("audio: ") +
-                       (wav_.full() ? "the mix in \"" + path_ + "\" reached the largest size a WAV file can have"
-                                    : "writing the mix to \"" + path_ + "\" failed") +
-                       "; the rest is not recorded");
-        }
+        if (wav_.isOpen() && !wav_.write(pcm_.data(), static_cast<size_t>(n)))
+            failed(wav_.full() ? "the mix in \"" + path_ + "\" reached the largest size a WAV file can have"
+                               : "writing the mix to \"" + path_ + "\" failed (" + wav_.error() + ")");
         left -= n;
     }
 }
 
+void LoopbackOutput::failed(const std::string& why) {
+    if (!error_.empty()) return;
+    char held[32];
+    std::snprintf(held, sizeof held, "%.2f", static_cast<double>(wav_.frames()) / kRate);
+    error_ = why + "; the file holds its first " + held + " s";
+    logError("audio: " + error_);
+}
+
 void LoopbackOutput::finish() {
     if (!wav_.isOpen()) return;
-    if (!wav_.close() && !writeFailureLogged_) {
-        writeFailureLogged_ = true;
-        logWarning("audio: writing the mix to \"" + path_ + "\" failed; the file may be incomplete");
-    }
+    if (!wav_.close()) failed("writing the mix to \"" + path_ + "\" failed (" + wav_.error() + ")");
 }
 
 }  // namespace engine

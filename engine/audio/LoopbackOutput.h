@@ -43,6 +43,9 @@ public:
     // Completes the file's header; later renders still mix but write nothing. Done by the
     // destructor too.
     void finish();
+    // Why the mix stopped reaching the file (a write failed, or the file reached the largest size a
+    // WAV can have); empty while every sample rendered is in it. Logged once as an error line.
+    const std::string& error() const { return error_; }
 
 private:
     LoopbackOutput() = default;
@@ -56,7 +59,9 @@ private:
     SampleClock clock_{kRate};
     std::vector<float> mix_;
     std::vector<int16_t> pcm_;
-    bool writeFailureLogged_ = false;
+    std::string error_;
+
+    void failed(const std::string& why);
 };
 
 }  // namespace engine

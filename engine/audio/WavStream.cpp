@@ -1,6 +1,10 @@
 // Streaming WAV output: the header, the samples in little-endian order, and the size fix-ups.
 #include "engine/audio/WavStream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -46,6 +50,7 @@ bool WavStream::open(const std::string& path, int channels, int rate, std::strin
     close();
     frames_ = framesAtSync_ = 0;
     full_ = failed_ = false;
+    error_.clear();
     if (channels <= 0 || rate <= 0) {
         error = "no such sample format";
         return false;
@@ -78,11 +83,11 @@ bool WavStream::write(const int16_t* interleaved, size_t frames) {
         const size_t count = n * static_cast<size_t>(channels_);
         bytes_.resize(count * 2);
         for (size_t i = 0; i < count; ++i) putU16(&bytes_[i * 2], static_cast<uint16_t>(interleaved[i]));
+        errno = 0;
         size_t done = std::fwrite(bytes_.data(), 1, bytes_.size(), file_);
-        // A partial frame at the end would misalign everything after it; count whole frames only.
         frames_ += done / (static_cast<size_t>(channels_) * 2);
         if (done != bytes_.size()) {
-            failed_ = true;
+            seal(errno);
             return false;
         }
     }
@@ -92,21 +97,64 @@ bool WavStream::write(const int16_t* interleaved, size_t frames) {
 
 bool WavStream::sync() {
     if (!file_) return false;
+    // The samples go out before the header that counts them: a header is never ahead of its data.
+    errno = 0;
+    if (std::fflush(file_) != 0) {
+        seal(errno);
+        return false;
+    }
     uint8_t h[kHeaderBytes];
     header(h, channels_, rate_, static_cast<uint32_t>(frames_ * static_cast<uint64_t>(channels_) * 2));
     long end = std::ftell(file_);
     bool ok = end >= 0 && std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(h, 1, sizeof h, file_) == sizeof h;
     ok = ok && std::fseek(file_, end, SEEK_SET) == 0 && std::fflush(file_) == 0;
-    if (!ok) failed_ = true;
+    if (!ok) {
+        seal(errno);
+        return false;
+    }
     framesAtSync_ = frames_;
-    return ok;
+    return true;
+}
+
+void WavStream::seal(int err) {
+    failed_ = true;
+    error_ = std::strerror(err ? err : EIO);
+    if (!file_) return;
+    // What the system took is known only once the stream lets go of what it still buffers; the
+    // descriptor outlives the stream for the repair.
+    int fd = ::dup(::fileno(file_));
+    std::fclose(file_);
+    file_ = nullptr;
+    if (fd < 0) return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size >= static_cast<off_t>(kHeaderBytes)) {
+        const uint64_t frameBytes = static_cast<uint64_t>(channels_) * 2;
+        const uint64_t held = std::min<uint64_t>((static_cast<uint64_t>(st.st_size) - kHeaderBytes) / frameBytes,
+                                                 capacity(channels_));
+        frames_ = std::min(frames_, held);
+        const uint64_t dataBytes = frames_ * frameBytes;
+        uint8_t h[kHeaderBytes];
+        header(h, channels_, rate_, static_cast<uint32_t>(dataBytes));
+        // Shrinking and rewriting bytes already there need no new room, so they work on a full disk.
+        if (::ftruncate(fd, static_cast<off_t>(kHeaderBytes + dataBytes)) != 0 ||
+            ::pwrite(fd, h, sizeof h, 0) != static_cast<ssize_t>(sizeof h))
+            frames_ = 0;
+        framesAtSync_ = frames_;
+    }
+    ::close(fd);
 }
 
 bool WavStream::close() {
     if (!file_) return !failed_;
     bool ok = sync();
-    if (std::fclose(file_) != 0) ok = false;
-    file_ = nullptr;
+    if (file_) {
+        if (std::fclose(file_) != 0) {
+            ok = false;
+            failed_ = true;
+            if (error_.empty()) error_ = std::strerror(errno ? errno : EIO);
+        }
+        file_ = nullptr;
+    }
     return ok && !failed_;
 }
 

@@ -13,6 +13,10 @@ namespace engine {
 // sound, and at close) brings the sizes up to date, so a run that stops abruptly still leaves a
 // file that reads as everything up to its last sync. A WAV's sizes are 32-bit: samples past
 // 4 GiB of data are dropped (write() then answers false) rather than wrapping the header.
+//
+// A write that fails (a full disk, a file size limit) ends the file there: it is cut to the whole
+// frames that reached it and its header made to say exactly that, so what is left is a shorter
+// but true WAV, never one whose header claims samples it does not hold.
 class WavStream {
 public:
     WavStream() = default;
@@ -33,13 +37,19 @@ public:
     // Syncs and closes; false when anything since open failed to reach the file. Safe to repeat.
     bool close();
 
+    // Frames written (after a failure: those the file kept).
     uint64_t frames() const { return frames_; }
     bool full() const { return full_; }
     bool failed() const { return failed_; }
+    // Why writing failed, in the system's words ("No space left on device"); empty otherwise.
+    const std::string& error() const { return error_; }
     // Frames a WAV can hold at this channel count, the 32-bit sizes allowing.
     static uint64_t capacity(int channels);
 
 private:
+    // Closes the file after a failed write and makes its header match what it holds.
+    void seal(int err);
+
     std::FILE* file_ = nullptr;
     int channels_ = 0;
     int rate_ = 0;
@@ -47,6 +57,7 @@ private:
     uint64_t framesAtSync_ = 0;
     bool full_ = false;
     bool failed_ = false;
+    std::string error_;
     std::vector<uint8_t> bytes_;  // the little-endian form of one write, kept between writes
 };
 

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
 
 #include <cmath>
 #include <cstdlib>
@@ -238,6 +242,49 @@ TEST(WavStream, HeaderIsValidWhileWritingAndAfterClose) {
     EXPECT_FALSE(bad.open(tempPath("no/such/folder/x.wav"), 2, 48000, error));
     EXPECT_EQ(error, "No such file or directory");
     EXPECT_FALSE(bad.write(nullptr, 0));
+}
+
+// A file that cannot grow (a full disk; here a file size limit, in a child so nothing else in
+// the test feels it) ends where writing failed: cut to whole frames, with a header that says so.
+TEST(WavStream, AFailedWriteLeavesAShorterButTrueFile) {
+    const std::string file = tempPath("cut.wav");
+    for (const rlim_t limit : {rlim_t{10001}, rlim_t{4096 + 44 + 2}, rlim_t{44}}) {
+        SCOPED_TRACE(limit);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead of ending the process
+            rlimit r{limit, limit};
+            setrlimit(RLIMIT_FSIZE, &r);
+            WavStream wav;
+            std::string error;
+            if (!wav.open(file, 2, 1000, error)) std::_Exit(10);
+            std::vector<int16_t> block(2 * 300, 1234);
+            int written = 0;
+            while (written < 100 && wav.write(block.data(), 300)) ++written;
+            if (written == 100 || !wav.failed() || wav.error() != std::strerror(EFBIG)) std::_Exit(11);
+            const uint64_t held = wav.frames();
+            if (wav.close() || wav.frames() != held) std::_Exit(12);
+            std::_Exit(held < 300u * static_cast<uint64_t>(written + 1) ? 0 : 13);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0);
+        std::vector<uint8_t> b = readBytes(file);
+        ASSERT_GE(b.size(), 44u);
+        EXPECT_LE(b.size(), limit);
+        EXPECT_EQ((b.size() - 44) % 4, 0u) << "no half frame at the end";
+        EXPECT_EQ(u32At(b, 4), b.size() - 8) << "RIFF size";
+        EXPECT_EQ(u32At(b, 40), b.size() - 44) << "data size";
+        if (b.size() == 44) continue;  // nothing but the header got in: an empty WAV
+        std::string error;
+        AudioClipPtr clip = AudioClip::decodeWav(b.data(), b.size(), "cut", &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_EQ(clip->samples(), (b.size() - 44) / 4);
+        EXPECT_EQ(clip->data().back(), 1234);
+    }
+    std::filesystem::remove(file);
 }
 
 TEST(Loopback, EveryFrameRendersExactlyItsSamples) {
