@@ -51,6 +51,12 @@ public:
     bool useSearchPath = true;
     // Survives the clean-up when a scene replaces the current one.
     bool cached = false;
+    // After a load from a folder: the file last read for it, as a plain path (for a sheet, its
+    // picture once the description was read), so a failure names the very file that was read (a
+    // copy in the player's data folder, say, rather than the shipped one). Empty when nothing was.
+    std::string readFrom;
+    // After a failed load: why, beyond a missing file; empty otherwise.
+    std::string failure;
 
     // The single sprite, made over the whole texture on first read when there is a texture.
     engine::SpritePtr sprite();

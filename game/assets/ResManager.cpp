@@ -146,6 +146,11 @@ std::optional<std::vector<uint8_t>> ResManager::ReadFileBytes(const std::string&
     }
 }
 
+std::string ResManager::PlainPath(const std::string& address) {
+    constexpr std::string_view scheme = "file://";
+    return address.starts_with(scheme) ? address.substr(scheme.size()) : address;
+}
+
 std::vector<uint8_t>& ResManager::ReverseBytes(std::vector<uint8_t>& bytes) {
     std::reverse(bytes.begin(), bytes.end());
     return bytes;
@@ -167,7 +172,7 @@ std::vector<ResManager::Variant> ResManager::ImageOrder(const std::string& full)
 
 std::optional<ResManager::FileData> ResManager::ReadFirst(const std::vector<Variant>& order) const {
     for (const Variant& v : order)
-        if (auto bytes = ReadFileBytes(v.address)) return FileData{std::move(*bytes), v.reversed};
+        if (auto bytes = ReadFileBytes(v.address)) return FileData{std::move(*bytes), v.reversed, v.address};
     return std::nullopt;
 }
 
@@ -325,6 +330,7 @@ engine::Routine ResManager::LoadingAsset(AssetPtr asset, AssetCallback onLoaded,
         if (asset->type != AssetType::AudioClip) data = ReadFirst(order);
 
         if (data) {
+            asset->readFrom = PlainPath(data->address);
             Info(std::string(kPrefix) + "Load Success :" + asset->pathName() + "->" + asset->url);
             // The decode waits for the next frame, so no frame both reads and decodes a file.
             co_await engine::NextFrame{};
@@ -437,8 +443,13 @@ void ResManager::HandleLoadedAsset(const AssetPtr& asset, const AssetCallback& o
 }
 
 void ResManager::HandleAssetFail(const AssetPtr& asset, const AssetCallback& onLoadFailed, const std::string& reason) {
+    asset->failure = reason;
+    // The key says which request failed; the file read says where to look (a broken copy in the
+    // player's data folder is read instead of a sound shipped one).
+    std::string detail = reason;
+    if (!asset->readFrom.empty()) detail += (detail.empty() ? "" : "; ") + std::string("read from ") + asset->readFrom;
     Warn(std::string(kPrefix) + "Load error :" + asset->pathName() + "->" + asset->url +
-         (reason.empty() ? std::string() : " (" + reason + ")"));
+         (detail.empty() ? std::string() : " (" + detail + ")"));
     m_LoadFailedKV[asset->key()] = asset;
     if (onLoadFailed) onLoadFailed(asset);
 }
@@ -509,6 +520,7 @@ AssetPtr ResManager::LoadAssetNow(AssetPtr asset) {
         HandleAssetFail(asset, nullptr);
         return nullptr;
     }
+    asset->readFrom = PlainPath(data->address);
     Info(std::string(kPrefix) + "Load Success :" + asset->pathName() + "->" + asset->url);
     std::string why;
     bool ok = false;
@@ -518,10 +530,12 @@ AssetPtr ResManager::LoadAssetNow(AssetPtr asset) {
                                             &why);
         if (frames) {
             const std::string image = GetPath(*asset) + SheetImageUrl(asset->url);
-            if (std::optional<FileData> picture = ReadFirst(ImageOrder(image)))
+            if (std::optional<FileData> picture = ReadFirst(ImageOrder(image))) {
+                asset->readFrom = PlainPath(picture->address);
                 ok = FinishSheet(*asset, *frames, std::move(picture->bytes), picture->reversed, why);
-            else
+            } else {
                 why = "no picture " + SheetImageUrl(asset->url);
+            }
         }
     } else {
         ok = DecodeContent(*asset, std::move(data->bytes), data->reversed, why);

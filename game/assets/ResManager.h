@@ -141,6 +141,7 @@ private:
     struct FileData {
         std::vector<uint8_t> bytes;
         bool reversed = false;
+        std::string address;  // the variant that gave them
     };
     struct Variant {
         std::string address;
@@ -166,6 +167,8 @@ private:
     // The order for pictures read on their own (sheet images, direct loads).
     std::vector<Variant> ImageOrder(const std::string& full) const;
     std::optional<FileData> ReadFirst(const std::vector<Variant>& order) const;
+    // A folder address as a plain path ("file:///home/x/a.png" is "/home/x/a.png").
+    static std::string PlainPath(const std::string& address);
     // Whether a copy of the file (plain or reversed) is in the writable data folder.
     bool Overridden(const std::string& relative);
     engine::Requests& requests();

@@ -49,6 +49,7 @@ engine::Routine ResManager::LoadingSpritesByXML(std::string config, AssetPtr ass
     const std::vector<Variant> order = ImageOrder(image);
 
     if (std::optional<FileData> data = ReadFirst(order)) {
+        asset->readFrom = PlainPath(data->address);
         if (FinishSheet(*asset, *frames, std::move(data->bytes), data->reversed, why))
             HandleLoadedAsset(asset, onLoaded);
         else

@@ -58,14 +58,6 @@ std::vector<engine::SpritePtr> frames(const std::shared_ptr<engine::SpriteAtlas>
     return out;
 }
 
-// A sheet the match cannot be drawn without: an empty one (missing or unreadable file, already
-// logged by the loader) stops the program instead of giving an invisible game.
-std::shared_ptr<engine::SpriteAtlas> essentialSheet(const std::string& path) {
-    auto sheet = LoadSheet(path);
-    if (sheet->size() == 0) SceneAssetProblems().push_back(path + ".xml");
-    return sheet;
-}
-
 int layerOf(World& w, const char* name) {
     int l = w.service<engine::Physics2D>().nameToLayer(name);
     return l < 0 ? 0 : l;
@@ -168,11 +160,13 @@ void BuildGameScene(World& w, engine::Scene&) {
     RegisterGameTemplates(w);
     auto& renderer = w.service<engine::Renderer>();
     renderer.setSortingLayers({"Default", "Map", "Ground", "Character", "Effect", "Top"});
-    SceneAssetProblems().clear();
+    // Sheets the match cannot be drawn without: an empty one (missing or unreadable file, already
+    // logged by the loader) stops the program instead of giving an invisible game.
     BeginSceneSheets();
-    auto game = essentialSheet("Game/game");
-    essentialSheet("Game/heroes");
-    essentialSheet("Game/soldiers");
+    auto game = RequiredSheet("Game/game");
+    RequiredSheet("Game/heroes");
+    RequiredSheet("Game/soldiers");
+    RequiredSheet("UI/screens");  // the result popup
     // Frames the match manager and the cards take from the game sheet later: a missing one is
     // reported now, by name, rather than showing as nothing in the middle of a match.
     for (const char* frame : {"kuluo", "01", "02", "03", "3", "6", "9"}) SheetSprite(game, frame);
@@ -192,8 +186,7 @@ void BuildGameScene(World& w, engine::Scene&) {
     follow->maxHeight = 18.3f - kViewHalfHeight;  // the view's top and bottom may reach the map's edges, no further
 
     Object* map = w.createObject("Map");
-    engine::SpritePtr table = LoadPicture("Game/map", 1024.f / 36.6f);
-    if (!table) SceneAssetProblems().push_back("Game/map.png");
+    engine::SpritePtr table = RequiredPicture("Game/map", 1024.f / 36.6f);
     addSprite(map, table, "Map", 0);
 
     Object* tutorial = w.createObject("Tutorial", &cam->transform());

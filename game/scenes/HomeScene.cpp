@@ -53,7 +53,9 @@ engine::Toggle* Switch(engine::World& w, const std::string& name, engine::Transf
 }  // namespace
 
 void BuildHomeScene(engine::World& w, engine::Scene&) {
-    auto sheet = LoadSheet("UI/screens");
+    // Without its sheet the home screen is white boxes with no play button: the program stops.
+    BeginSceneSheets();
+    auto sheet = RequiredSheet("UI/screens");
     auto sprite = [&](const char* name) { return SheetSprite(sheet, name); };
 
     engine::Object* cam = w.createObject("Main Camera");

@@ -23,14 +23,37 @@ struct SheetEntry {
     // Failed since the current scene began building: not asked for again (the loader forgets its
     // failures when the new scene has loaded, just before the scene's first copies are made).
     bool failed = false;
+    std::string problem;  // the failure as the player is told it (FailedFile)
 };
 std::map<std::string, SheetEntry, std::less<>>& sheets() {
     static std::map<std::string, SheetEntry, std::less<>> s;
     return s;
 }
 
-const char* const kMatchAssets[] = {"Game/map.png",      "Game/game.xml",    "Game/game.png", "Game/soldiers.xml",
-                                    "Game/soldiers.png", "Game/heroes.xml", "Game/heroes.png"};
+const char* const kMatchAssets[] = {"Game/map.png",      "Game/game.xml",    "Game/game.png",   "Game/soldiers.xml",
+                                    "Game/soldiers.png", "Game/heroes.xml",  "Game/heroes.png", "UI/screens.xml",
+                                    "UI/screens.png"};
+
+// A failed load as the player is told it: the file that was read, by its address in the data
+// (Game/map.png), and when it was the player's own copy, which is read instead of the shipped one,
+// by its full path too, since that is where the fault is; then the loader's reason.
+std::string FailedFile(const Asset& asset) {
+    std::string file = asset.url;
+    bool players = false;
+    if (engine::World* w = GameWorld::current(); w && !asset.readFrom.empty()) {
+        auto& paths = w->service<engine::Paths>();
+        for (const std::string& dir : {paths.writableDataDir(), paths.shippedDataDir()})
+            if (asset.readFrom.starts_with(dir + "/")) {
+                file = asset.readFrom.substr(dir.size() + 1);
+                players = dir == paths.writableDataDir();
+                break;
+            }
+    }
+    std::string why = asset.failure;
+    if (players) why = "the copy in the player's data folder, " + asset.readFrom + ", is read instead of the shipped one" +
+                       (why.empty() ? "" : ": " + why);
+    return why.empty() ? file : file + " (" + why + ")";
+}
 
 // A picture goes to the GPU as soon as it is decoded, while drawing (its CPU copy then goes):
 // uploaded at the first frame instead, every picture of the scene would be in memory twice at once.
@@ -50,13 +73,18 @@ std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
     ResManager* res = ResManager::Instance();
     // Every template copy asks again: a sheet already registered is answered without a new record.
     AssetPtr asset = res ? res->GetAsset(url, AssetPath::StreamingAssets) : nullptr;
-    if (res && !asset)
-        asset = res->LoadAssetNow(std::make_shared<Asset>(url, AssetType::Sprites, AssetPath::StreamingAssets, true));
+    if (res && !asset) {
+        // The record asked with keeps what the failure was when there is no result.
+        auto request = std::make_shared<Asset>(url, AssetType::Sprites, AssetPath::StreamingAssets, true);
+        asset = res->LoadAssetNow(request);
+        if (!asset) asset = request;
+    }
     SheetEntry& entry = sheets()[url];
     if (!asset || !asset->sprites) {
         entry = SheetEntry{};
         entry.atlas = std::make_shared<engine::SpriteAtlas>(url);
         entry.failed = true;
+        entry.problem = asset ? FailedFile(*asset) : url;
         return entry.atlas;
     }
     if (entry.asset.lock() != asset || !entry.atlas) {
@@ -71,6 +99,17 @@ std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
 
 void BeginSceneSheets() {
     for (auto& [url, entry] : sheets()) entry.failed = false;
+    SceneAssetProblems().clear();
+}
+
+std::shared_ptr<engine::SpriteAtlas> RequiredSheet(const std::string& path) {
+    auto sheet = LoadSheet(path);
+    if (sheet->size() == 0) {
+        auto it = sheets().find(path + ".xml");
+        SceneAssetProblems().push_back(it != sheets().end() && !it->second.problem.empty() ? it->second.problem
+                                                                                          : path + ".xml");
+    }
+    return sheet;
 }
 
 engine::SpritePtr SheetSprite(const std::shared_ptr<engine::SpriteAtlas>& sheet, const std::string& name) {
@@ -83,14 +122,32 @@ engine::SpritePtr SheetSprite(const std::shared_ptr<engine::SpriteAtlas>& sheet,
     return nullptr;
 }
 
-engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit) {
+namespace {
+
+engine::SpritePtr ReadPicture(const std::string& path, float pixelsPerUnit, std::string* problem) {
     ResManager* res = ResManager::Instance();
     if (!res) return nullptr;
     auto asset = std::make_shared<Asset>(path + ".png", AssetType::Texture2D, AssetPath::StreamingAssets, true);
     AssetPtr loaded = res->LoadAssetNow(asset);
-    if (!loaded || !loaded->texture) return nullptr;
+    if (!loaded || !loaded->texture) {
+        if (problem) *problem = FailedFile(*asset);
+        return nullptr;
+    }
     UploadNow(loaded->texture);
     return engine::Sprite::whole(loaded->texture, {0.5f, 0.5f}, pixelsPerUnit, path);
+}
+
+}  // namespace
+
+engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit) {
+    return ReadPicture(path, pixelsPerUnit, nullptr);
+}
+
+engine::SpritePtr RequiredPicture(const std::string& path, float pixelsPerUnit) {
+    std::string problem;
+    engine::SpritePtr sprite = ReadPicture(path, pixelsPerUnit, &problem);
+    if (!sprite) SceneAssetProblems().push_back(problem.empty() ? path + ".png" : problem);
+    return sprite;
 }
 
 std::vector<std::string> MissingMatchAssets() {

@@ -14,18 +14,23 @@
 // (the loader has logged it once), so a builder never has to test for null.
 std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path);
 // A scene about to be built asks again for the sheets that failed before (within one scene a
-// failed sheet is asked for once, so it is reported once).
+// failed sheet is asked for once, so it is reported once), and starts with no problems.
 void BeginSceneSheets();
 // A standalone picture ("Game/map" reads Game/map.png) as one sprite, or null.
 engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit = 100.f);
+// The same, for what a scene cannot be shown without: a failure goes into SceneAssetProblems(),
+// naming the file that was read (the player's copy, when one overrides the shipped file) and why.
+std::shared_ptr<engine::SpriteAtlas> RequiredSheet(const std::string& path);
+engine::SpritePtr RequiredPicture(const std::string& path, float pixelsPerUnit = 100.f);
 
 // The sheet's sprite of that name; a missing frame is an error line naming sheet and frame, once
 // per sheet load, and null.
 engine::SpritePtr SheetSprite(const std::shared_ptr<engine::SpriteAtlas>& sheet, const std::string& name);
 
-// The files a match cannot be played without (table, sheets and their pictures) that exist in
-// neither the player's data folder nor the shipped one, as relative addresses.
+// The files a match cannot be played without (table, sheets and their pictures, and the screens'
+// sheet that leads to it and shows its result) that exist in neither the player's data folder nor
+// the shipped one, as relative addresses.
 std::vector<std::string> MissingMatchAssets();
-// What the last match scene failed to load of those files (they exist but cannot be read); the
-// program stops rather than playing an invisible game.
+// What the scene last built failed to load of those files (they exist but cannot be read), each
+// naming its file and why; the program stops rather than showing an invisible game.
 std::vector<std::string>& SceneAssetProblems();
