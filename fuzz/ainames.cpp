@@ -16,6 +16,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<std::string> lines = ReadNameList(bytes);
     for (const std::string& l : lines)
         fuzz::Check(!l.empty() && l.find_first_of("\r\n") == std::string::npos, "a name is one non-empty line");
+    for (const std::string& l : lines)
+        fuzz::Check(std::string_view(" \t\v\f").find(l.front()) == std::string_view::npos &&
+                        std::string_view(" \t\v\f").find(l.back()) == std::string_view::npos,
+                    "a name is trimmed");
     fuzz::Check(lines.empty() || lines.front().rfind("\xEF\xBB\xBF", 0) != 0 || bytes.rfind("\xEF\xBB\xBF\xEF\xBB\xBF", 0) == 0,
                 "the byte-order mark is not part of the first name");
 

@@ -96,14 +96,16 @@ GameConfigEntity GameConfigEntity::FromJson(std::string_view text, const GameCon
 std::vector<std::string> ReadNameList(std::string_view bytes) {
     if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
     std::vector<std::string> names;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
+    constexpr std::string_view kBlank = " \t\v\f";
+    for (size_t pos = 0; pos < bytes.size();) {
         size_t end = bytes.find_first_of("\r\n", pos);
         std::string_view line = bytes.substr(pos, end == std::string_view::npos ? std::string_view::npos : end - pos);
-        if (line.empty()) break;
-        names.emplace_back(line);
+        // A blank line between names (a list edited by hand) separates nothing; padding is no part
+        // of a name, and a line of padding alone is no name.
+        size_t first = line.find_first_not_of(kBlank);
+        if (first != std::string_view::npos) names.emplace_back(line.substr(first, line.find_last_not_of(kBlank) - first + 1));
         if (end == std::string_view::npos) break;
-        pos = end + ((bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n') ? 2 : 1);
+        pos = end + 1;
     }
     return names;
 }
@@ -183,6 +185,12 @@ void GameUtil::ApplyConfiguration(const std::optional<std::string>& jsonText,
         names = ReadNameList(std::string_view(reinterpret_cast<const char*>(nameBytes->data()), nameBytes->size()));
         if (names.empty()) engine::logError(std::string("GameUtil: ") + kNamesFile + " holds no names; using the built-in names");
     }
+    if (!names.empty())
+        namesSource_ = kNamesFile;
+    else if (!config.aiNames.empty())
+        namesSource_ = kConfigFile;
+    else
+        namesSource_ = "the built-in list";
     if (names.empty()) names = !config.aiNames.empty() ? config.aiNames : defaults.aiNames;
     config.aiNames = std::move(names);
 
@@ -208,8 +216,9 @@ std::vector<std::string> GameUtil::GetAINames(int count) {
     }
     size_t want = static_cast<size_t>(std::max(count, 1));
     if (want > distinct) {
-        engine::logError("GameUtil: asked for " + std::to_string(count) + " computer names but the list has only " +
-                         std::to_string(distinct) + " distinct ones; using those");
+        engine::logError("GameUtil: asked for " + std::to_string(count) + " computer names but " + namesSource_ +
+                         " gives only " + std::to_string(distinct) + (distinct == 1 ? " distinct name" : " distinct names") +
+                         " (" + std::to_string(all.size()) + " read); using " + (distinct == 1 ? "that" : "those"));
         want = distinct;
     }
     engine::World* w = GameWorld::current();

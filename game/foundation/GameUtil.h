@@ -44,8 +44,9 @@ struct GameConfigEntity {
                                      std::vector<std::string>& problems);
 };
 
-// The lines of a name list: a leading byte-order mark skipped, lines ending in LF, CR or CR LF,
-// reading stopping at the end or at the first empty line; each line kept exactly (spaces too).
+// The names of a name list: a leading byte-order mark skipped, lines ending in LF, CR or CR LF,
+// each line's spaces and tabs at either end trimmed, and blank lines (empty, or only spaces)
+// skipped wherever they are.
 std::vector<std::string> ReadNameList(std::string_view bytes);
 
 class GameUtil {
@@ -89,4 +90,5 @@ private:
     GameConfigEntity _gameConfig;
     bool loaded_ = false;
     bool pluginsInited_ = false;
+    std::string namesSource_ = "the built-in list";  // where the names came from, for the warning
 };

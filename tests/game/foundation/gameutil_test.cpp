@@ -17,20 +17,23 @@ namespace fs = std::filesystem;
 
 namespace {
 
-TEST(NameListTest, LinesUpToTheFirstEmptyOne) {
+TEST(NameListTest, TrimmedNamesWithBlankLinesSkipped) {
     struct Case {
         std::string bytes;
         std::vector<std::string> names;
     };
     const Case cases[] = {
         {"Ann\nBob\n", {"Ann", "Bob"}},
-        {"Ann\n\nBob\n", {"Ann"}},
+        {"Ann\n\nBob\n", {"Ann", "Bob"}},  // a blank line after the first name ends nothing
         {"Ann\r\nBob\rCid\nDee", {"Ann", "Bob", "Cid", "Dee"}},
         {"\xEF\xBB\xBFZo\xC3\xAB\r\n", {"Zo\xC3\xAB"}},
-        {" Ann \n\tBob\n", {" Ann ", "\tBob"}},
-        {"Ann\r\n\r\nBob", {"Ann"}},
-        {"Ann\r\rBob", {"Ann"}},
-        {"\nAnn", {}},
+        {" Ann \n\tBob\n", {"Ann", "Bob"}},
+        {"Mary Ann  \n", {"Mary Ann"}},  // spaces inside a name are the name's
+        {"Ann\r\n\r\nBob", {"Ann", "Bob"}},
+        {"Ann\r\rBob", {"Ann", "Bob"}},
+        {"\nAnn", {"Ann"}},
+        {"   \n\t\nAnn\n \n", {"Ann"}},  // a line of spaces is no name
+        {" \r\n\t \n", {}},
         {"", {}},
         {"\xEF\xBB\xBF", {}},
         {std::string("A\0B\nC", 5), {std::string("A\0B", 3), "C"}},
@@ -139,7 +142,7 @@ TEST_F(UtilFixture, TheWritableFolderOverridesTheShippedFile) {
 
 TEST_F(UtilFixture, UnreadableFilesKeepTheDefaultsWithALineEachAndStillSetUpTheAds) {
     write(shipped / "GameConfig.json", "{ \"testMode\": tru");
-    write(shipped / "aiNames.txt", "\n\nAnn\n");
+    write(shipped / "aiNames.txt", "\n  \n\t\n");
     makeWorld();
     engine::LogCapture logs;
     GameUtil& util = GameUtil::CreateLoaded();
@@ -178,7 +181,25 @@ TEST_F(UtilFixture, TheDrawIsDistinctAndBoundedByTheList) {
     engine::LogCapture logs;
     auto names = util.GetAINames(5);
     EXPECT_EQ(names.size(), 3u) << "a short list gives what it has instead of drawing for ever";
-    EXPECT_EQ(logs.count("only 3 distinct"), 1);
+    EXPECT_EQ(logs.count("asked for 5 computer names but aiNames.txt gives only 3 distinct names (4 read)"), 1);
+}
+
+// A list edited by hand: a blank line after the first name, padding, a line of spaces. Every name
+// is read, and a list that is still short says what it holds.
+TEST_F(UtilFixture, AHandEditedListGivesEveryNameItHolds) {
+    write(shipped / "GameConfig.json", "{}");
+    write(shipped / "aiNames.txt", "Ann\n\n  Bob \n   \n");
+    makeWorld();
+    GameUtil& util = GameUtil::CreateLoaded();
+    EXPECT_EQ(util.GameConfig().aiNames, (std::vector<std::string>{"Ann", "Bob"}));
+    engine::LogCapture logs;
+    auto names = util.GetAINames(3);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()), (std::set<std::string>{"Ann", "Bob"}));
+    std::vector<std::string> problems;
+    for (const auto& line : logs.lines())
+        if (line.level >= engine::LogLevel::Warning) problems.push_back(line.text);
+    EXPECT_EQ(problems, std::vector<std::string>{"GameUtil: asked for 3 computer names but aiNames.txt gives only 2 "
+                                                 "distinct names (2 read); using those"});
 }
 
 TEST(NotchTest, OnlyTallIPhoneScreens) {
