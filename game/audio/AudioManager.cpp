@@ -277,7 +277,11 @@ std::optional<std::string> AudioManager::PlayMusic(const std::string& resourcePa
         return std::nullopt;
     }
     AudioClipPtr clip = loadFromStore(name);
-    if (!clip) return std::nullopt;
+    if (!clip) {
+        // Said as for an effect: a missing loop would otherwise leave a silent match unexplained.
+        engine::logWarning("Sound not found: " + resourcePath);
+        return std::nullopt;
+    }
     auto id = startMusic(clip, resourcePath, volume, isLoop, dontDestroy);
     if (id) m_musicPathAudio[resourcePath] = m_musicAudio[*id];
     return id;
@@ -366,7 +370,10 @@ void AudioManager::PlayBgMusic(const std::string& resourcePath, bool isLoop, boo
         });
         return;
     }
-    if (AudioClipPtr clip = loadFromStore(name)) playBg(clip, resourcePath, isLoop, isContinue, true);
+    if (AudioClipPtr clip = loadFromStore(name))
+        playBg(clip, resourcePath, isLoop, isContinue, true);
+    else
+        engine::logWarning("Sound not found: " + resourcePath);
 }
 
 void AudioManager::PlayBgMusic(const AudioClipPtr& clip, bool isLoop, bool isContinue) {

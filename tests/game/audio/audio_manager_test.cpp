@@ -158,7 +158,7 @@ TEST_F(AudioManagerTest, AlmostNoMasterVolumeSkipsEffectsAltogether) {
     EXPECT_NE(sourceOf("Audio/pickup"), nullptr) << "0.01 is loud enough";
 }
 
-TEST_F(AudioManagerTest, AMissingEffectIsLoggedAndMissingMusicPassesInSilence) {
+TEST_F(AudioManagerTest, AMissingSoundOfEveryKindIsOneLine) {
     engine::LogCapture log;
     audio()->PlaySoundEffect("Audio/nope");
     EXPECT_EQ(linesAtLeast(log, engine::LogLevel::Info),
@@ -166,10 +166,12 @@ TEST_F(AudioManagerTest, AMissingEffectIsLoggedAndMissingMusicPassesInSilence) {
     EXPECT_EQ(childCount(), 0);
 
     log.clear();
-    EXPECT_EQ(audio()->PlayMusic("Audio/nope"), std::nullopt);
-    audio()->PlayBgMusic("Audio/nope");
+    EXPECT_EQ(audio()->PlayMusic("Audio/gone"), std::nullopt);
+    audio()->PlayBgMusic("Audio/away");
     frames(2);
-    EXPECT_TRUE(linesAtLeast(log, engine::LogLevel::Info).empty());
+    EXPECT_EQ(linesAtLeast(log, engine::LogLevel::Info),
+              (std::vector<std::string>{"warning: Sound not found: Audio/gone", "warning: Sound not found: Audio/away"}))
+        << "a missing loop or background tune is told as an effect is";
     EXPECT_EQ(childCount(), 0);
     EXPECT_EQ(audio()->BgmAudioSource()->clip(), nullptr);
     EXPECT_TRUE(started.empty());
