@@ -151,6 +151,11 @@ void GameUICtr::UpdateNameBar() {
     GameSceneMgr* mgr = GameSceneMgr::Instance;
     if (!mgr) return;
     const std::vector<Hero*>& heroes = mgr->heroes();
+    // A row with no hero in the match (fewer computer heroes than rows) is not drawn, rather than
+    // showing the template's blank row.
+    for (size_t i = 0; i < _gameLeadItems.size(); ++i)
+        if (GameLeadItem* row = _gameLeadItems[i].get(); row && row->object().activeSelf() != (i < heroes.size()))
+            row->object().setActive(i < heroes.size());
     for (size_t i = 0; i < heroes.size() && i < _gameLeadItems.size(); ++i) {
         GameLeadItem* row = _gameLeadItems[i].get();
         const Hero* hero = heroes[i];

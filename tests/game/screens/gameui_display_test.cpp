@@ -84,13 +84,21 @@ TEST_F(GameUiDisplay, EachRowShowsItsHeroInListOrderWithTheTintFollowingThePlaye
     EXPECT_EQ(row(3)->bg->color(), engine::Color(0, 0, 0, 0.7f));
 }
 
-TEST_F(GameUiDisplay, RowsPastTheLastHeroKeepTheTemplatesContent) {
-    play(MatchOf(1));
+// One or no computer hero: the ranking draws the heroes in the match and no blank template rows.
+struct GameUiRows : GameUiDisplay, ::testing::WithParamInterface<int> {};
+
+TEST_P(GameUiRows, OnlyTheRowsOfHeroesInTheMatchAreDrawn) {
+    play(MatchOf(GetParam()));
     if (HasFatalFailure()) return;
-    EXPECT_EQ(row(2)->txtUserName->text(), "Player");
-    EXPECT_EQ(row(3)->txtSolderCount->text(), "x18");
-    EXPECT_NE(row(0)->txtUserName->text(), row(1)->txtUserName->text());
+    const size_t heroes = mgr()->heroes().size();
+    ASSERT_EQ(heroes, static_cast<size_t>(GetParam()) + 1);
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(row(static_cast<int>(i))->object().activeInHierarchy(), i < heroes) << "row " << i;
+    for (size_t i = 0; i < heroes; ++i)
+        EXPECT_EQ(row(static_cast<int>(i))->txtUserName->text(), mgr()->heroes()[i]->heroName) << "row " << i;
 }
+
+INSTANTIATE_TEST_SUITE_P(ComputerHeroes, GameUiRows, ::testing::Values(0, 1, 3));
 
 TEST_F(GameUiDisplay, TheCountdownBarComesInAndGoesOutAndANotchLowersBothCorners) {
     play();
