@@ -150,13 +150,16 @@ void Hero::HandleMouseUp() {
 void Hero::CreateSoldier(int count, const std::string& soldierNo) {
     if (!soldierNo.empty()) _soliderNo = soldierNo;
     if (!_soldierTemplate) {
-        std::string path = "Game/Soldier" + soldierNo;
-        if (world().hasTemplate(path)) _soldierTemplate = world().loadTemplate(path);
+        // A later call (a card picked up) names no skin: the crowd keeps the one it started with.
+        std::string path = "Game/Soldier" + _soliderNo;
+        if (world().hasTemplate(path)) {
+            _soldierTemplate = world().loadTemplate(path);
+        } else if (!_soldierTemplateMissing) {
+            _soldierTemplateMissing = true;
+            engine::logError("Hero: no soldier template " + path + "; the crowd " + object().name() + " gets no soldiers");
+        }
     }
-    if (_soldierTemplate)
-        CreateByCirlce(1, 1, static_cast<float>(count), 60);
-    else
-        engine::logError(soldierNo);
+    if (_soldierTemplate) CreateByCirlce(1, 1, static_cast<float>(count), 60);
 }
 
 void Hero::CreateByCirlce(float radius, float r, float num, float per) {

@@ -25,6 +25,7 @@ public:
     engine::SpriteRenderer* flag = nullptr;
     engine::Template _soldierTemplate;
     std::string _soliderNo;
+    bool _soldierTemplateMissing = false;  // said once per hero, not at every card
     std::vector<engine::Ref<Soldier>> _soldiers;
     engine::Vec3 _dir{0, -0.001f, 0};
     engine::Vec3 _scale{1, 1, 1};

@@ -34,6 +34,9 @@ struct GameConsts {
     static constexpr const char* KEY_MUSIC = "music";
     static constexpr const char* KEY_SOUND = "sound";
     static constexpr const char* KEY_USERNAME = "userName";
+    // The longest player name, in characters: what the name field takes, and what a stored name is
+    // cut to when it is read.
+    static constexpr int NAME_CHARACTERS = 16;
     static constexpr const char* KEY_HERO_SKIN_NO = "HeroSkinNo";
     static constexpr const char* KEY_SOLDIER_SKIN_NO = "SoldierSkinNo";
     static constexpr const char* KEY_MEDAL = "Medal";

@@ -17,6 +17,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/RichText.h"
 #include "game/foundation/GameUtil.h"
 #include "game/foundation/GameWorld.h"
 #include "game/foundation/PoolManager.h"
@@ -156,7 +157,15 @@ engine::Routine GameSceneMgr::Setup() {
     engine::SettingsStore& settings = GameWorld::settings();
     std::string heroSkin = settings.getString(GameConsts::KEY_HERO_SKIN_NO, "1");
     std::string soldierSkin = settings.getString(GameConsts::KEY_SOLDIER_SKIN_NO, "1");
+    // A stored skin this build does not ship (a newer build's, a hand-edited file) would leave the
+    // player with no crowd and a match that cannot be won.
+    if (!world().hasTemplate("Game/Soldier" + soldierSkin)) {
+        engine::logWarning("GameSceneMgr: the stored soldier skin \"" + soldierSkin +
+                           "\" does not exist; the player plays soldier skin 1");
+        soldierSkin = "1";
+    }
     std::string name = settings.getString(GameConsts::KEY_USERNAME, "Player");
+    name.resize(engine::utf8PrefixLength(name, GameConsts::NAME_CHARACTERS));
     _me = CreateHero(name, 0, initSoldierCount, "Hero" + heroSkin, soldierSkin);
     if (!_me) {
         engine::logError("GameSceneMgr: no hero template Game/Hero" + heroSkin + "; the player plays skin 1");

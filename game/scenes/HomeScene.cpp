@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "game/foundation/GameTypes.h"
 #include "game/scenes/ScreenScenes.h"
 #include "game/scenes/SheetLoader.h"
 #include "game/screens/HomeKeys.h"
@@ -95,12 +96,13 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     Place inside{{0, 0}, {1, 1}, {0.5f, 0.5f}, {38, 0}, {-116, -16}};
     engine::Text* typed = uikit::Label(w, "Text", &field->transform(), inside, "", 34, kInk, engine::TextAnchor::MiddleLeft);
     typed->setRichText(false);
+    typed->setShrinkToFit(12);  // the longest name, in the widest letters, on one line
     engine::Text* hint = uikit::Label(w, "Placeholder", &field->transform(), inside, "Your name", 34,
                                       Color{0.12f, 0.16f, 0.27f, 0.45f}, engine::TextAnchor::MiddleLeft);
     auto* input = field->object().addComponent<engine::InputField>();
     input->setTextComponent(typed);
     input->setPlaceholder(hint);
-    input->setCharacterLimit(16);
+    input->setCharacterLimit(GameConsts::NAME_CHARACTERS);
     home->inputName = input;
 
     home->btnSkin = Button(w, "BtnSkin", root, uikit::Bottom(0, 400, 150, 158), sprite("btn_skin"), [home] { home->OnClickSkinBtn(); });

@@ -15,7 +15,12 @@
 #include <string>
 #include <vector>
 
+#include <sys/mount.h>
+
+#include <sstream>
+
 #include "engine/audio/AudioClip.h"
+#include "engine/core/Settings.h"
 #include "engine/io/Files.h"
 
 namespace fs = std::filesystem;
@@ -44,11 +49,14 @@ std::string slurp(const fs::path& p) {
 }
 
 // Runs the program with a private player-data folder, so no test reads or writes a real player's.
-Outcome run(const std::vector<std::string>& args, const TempDir& dir, const std::string& env = "") {
+// `env` goes before the command (variables, or shell set-up such as a file size limit); the
+// report goes to `out` when one is given.
+Outcome run(const std::vector<std::string>& args, const TempDir& dir, const std::string& env = "",
+            const std::string& out = "") {
     std::string cmd = env + (env.empty() ? "" : " ") + "'" + kProgram.string() + "' --data-dir '" +
                       (dir.path / "player").string() + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + (dir.path / "out.txt").string() + "' 2>'" + (dir.path / "err.txt").string() + "'";
+    cmd += " >'" + (out.empty() ? (dir.path / "out.txt").string() : out) + "' 2>'" + (dir.path / "err.txt").string() + "'";
     Outcome r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -58,6 +66,40 @@ Outcome run(const std::vector<std::string>& args, const TempDir& dir, const std:
 }
 
 void copyData(const fs::path& to) { fs::copy(SUITSTORM_SOURCE_DATA_DIR, to, fs::copy_options::recursive); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+// The lines that tell of a problem: warnings, errors and the program's own refusals.
+std::vector<std::string> problemLines(const std::string& err) {
+    std::vector<std::string> out;
+    for (const std::string& l : linesOf(err))
+        if (l.rfind("[warning]", 0) == 0 || l.rfind("[error]", 0) == 0 || l.rfind("suitstorm:", 0) == 0) out.push_back(l);
+    return out;
+}
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string out;
+    for (const std::string& l : lines) out += l + "\n";
+    return out;
+}
+
+uint32_t u32At(const std::string& b, size_t p) {
+    return static_cast<uint32_t>(static_cast<uint8_t>(b[p])) | static_cast<uint32_t>(static_cast<uint8_t>(b[p + 1])) << 8 |
+           static_cast<uint32_t>(static_cast<uint8_t>(b[p + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(b[p + 3])) << 24;
+}
+
+// Stored settings for the player-data folder, written by the store itself.
+void storeSettings(const TempDir& dir, const std::vector<std::pair<std::string, std::string>>& texts) {
+    fs::create_directories(dir.path / "player");
+    engine::SettingsStore store((dir.path / "player" / "settings.txt").string());
+    for (const auto& [key, value] : texts) store.setString(key, value);
+    ASSERT_TRUE(store.save());
+}
 
 // A pointer script taps through the real input path as a person would: the settings button at
 // the bottom left, then "EASY" in the drawer it opened; the pick is what gets stored.
@@ -159,20 +201,27 @@ TEST(ProgramTest, ADataFolderItCannotPlayWithIsRefusedByName) {
         std::string breakFile;            // written with junk
         std::string named;                // the line must name this
         bool viaEnvironment = false;
+        std::string junk = "<TextureAtlas><SubTexture name=";
+        bool atHome = false;  // started from the launch scene rather than in a match
     };
     const Case cases[] = {
         {"soldier sheet deleted", {"Game/soldiers.xml"}, "", "Game/soldiers.xml"},
         {"map deleted, through the environment", {"Game/map.png"}, "", "Game/map.png", true},
         {"emptied folder", {"Game", "UI", "Audio", "GameConfig.json", "aiNames.txt"}, "", "Game/game.xml"},
         {"hero sheet not XML", {}, "Game/heroes.xml", "Game/heroes.xml"},
+        // The screens' sheet is needed as the match's are: without it the home screen is white boxes.
+        {"screens picture empty, at home", {}, "UI/screens.png", "UI/screens.png", false, "", true},
+        {"screens picture not a picture, in a match", {}, "UI/screens.png", "UI/screens.png", false, "junk"},
+        {"screens sheet deleted", {"UI/screens.xml"}, "", "UI/screens.xml"},
     };
     for (const Case& c : cases) {
         TempDir dir;
         fs::path copy = dir.path / "copy";
         copyData(copy);
         for (const std::string& r : c.remove) fs::remove_all(copy / r);
-        if (!c.breakFile.empty()) std::ofstream(copy / c.breakFile) << "<TextureAtlas><SubTexture name=";
+        if (!c.breakFile.empty()) std::ofstream(copy / c.breakFile) << c.junk;
         std::vector<std::string> args = {"--headless", "--scene", "GameScene", "--bot", "--frames", "120"};
+        if (c.atHome) args = {"--headless", "--frames", "600"};
         Outcome r;
         if (c.viaEnvironment) {
             r = run(args, dir, "SUITSTORM_ASSETS='" + copy.string() + "'");
@@ -181,7 +230,7 @@ TEST(ProgramTest, ADataFolderItCannotPlayWithIsRefusedByName) {
             r = run(args, dir);
         }
         EXPECT_EQ(r.code, 1) << c.what << "\n" << r.err;
-        EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << "\n" << r.err;
+        EXPECT_NE(r.err.find("suitstorm: cannot play without " + c.named), std::string::npos) << c.what << "\n" << r.err;
     }
     TempDir dir;
     Outcome r = run({"--headless", "--assets", (dir.path / "nowhere").string()}, dir);
@@ -281,6 +330,194 @@ TEST(ProgramTest, TheEmptySceneRunsThroughTheSameFrameLoop) {
     r = run({"--scene", "Empty", "--frames", "30"}, dir, "SDL_VIDEO_X11_FORCE_EGL=1 LIBGL_ALWAYS_SOFTWARE=1");
     EXPECT_EQ(r.code, 0) << r.err;
     EXPECT_NE(r.err.find("App: 30 frames"), std::string::npos) << r.err;
+}
+
+// A broken copy in the player's data folder is what was read: the lines name it there, not the
+// shipped file, which is fine.
+TEST(ProgramTest, ABrokenOverrideInThePlayersFolderIsNamedWhereItIs) {
+    struct Case {
+        std::string file;  // relative, written with junk into the player's folder
+        std::vector<std::string> args;
+    };
+    const Case cases[] = {
+        {"Game/map.png", {"--headless", "--scene", "GameScene", "--bot", "--frames", "120"}},
+        {"Game/soldiers.xml", {"--headless", "--scene", "GameScene", "--bot", "--frames", "120"}},
+        {"UI/screens.xml", {"--headless", "--frames", "600"}},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const fs::path copy = dir.path / "player" / c.file;
+        fs::create_directories(copy.parent_path());
+        std::ofstream(copy) << "not what it says";
+        Outcome r = run(c.args, dir);
+        EXPECT_EQ(r.code, 1) << c.file << "\n" << r.err;
+        const std::vector<std::string> problems = problemLines(r.err);
+        const std::string refusal = "suitstorm: cannot play without " + c.file + " (the copy in the player's data folder, " +
+                                    copy.string() + ", is read instead of the shipped one";
+        int refusals = 0, loaderLines = 0;
+        for (const std::string& l : problems) {
+            refusals += l.rfind(refusal, 0) == 0;
+            loaderLines += l.find("Load error :") != std::string::npos && l.find("read from " + copy.string()) != std::string::npos;
+        }
+        EXPECT_EQ(refusals, 1) << c.file << "\n" << joined(problems);
+        EXPECT_EQ(loaderLines, 1) << c.file << "\n" << joined(problems);
+    }
+}
+
+// Output that was asked for and could not be written is a failed run, told in one line.
+TEST(ProgramTest, LostOutputExitsNonZeroWithOneLine) {
+    TempDir scratch;
+    fs::create_directories(scratch.path / "folder.wav");
+    // A small file system that fills up, where mounting is allowed (as root); a file size limit
+    // has the same effect on the file everywhere.
+    struct SmallDisk {
+        fs::path path;
+        bool mounted = false;
+        explicit SmallDisk(fs::path p) : path(std::move(p)) {
+            fs::create_directories(path);
+            mounted = ::mount("none", path.c_str(), "tmpfs", 0, "size=64k") == 0;
+        }
+        ~SmallDisk() {
+            if (mounted) ::umount(path.c_str());
+        }
+    } disk(scratch.path / "small");
+    const fs::path& small = disk.path;
+    const bool mounted = disk.mounted;
+    struct Case {
+        std::string what;
+        std::vector<std::string> args;
+        std::string env, out;
+        std::string says;     // the one line
+        std::string wav = {};  // a cut WAV to check, if any
+        bool needsMount = false;
+    };
+    const std::vector<std::string> match = {"--headless", "--scene", "GameScene", "--seed", "4", "--bot"};
+    auto with = [&](std::vector<std::string> extra) {
+        std::vector<std::string> a = match;
+        a.insert(a.end(), extra.begin(), extra.end());
+        return a;
+    };
+    const std::string missing = (scratch.path / "no" / "such" / "m.wav").string();
+    const std::string folder = (scratch.path / "folder.wav").string();
+    const std::string limited = (scratch.path / "limited.wav").string();
+    const std::string full = (small / "m.wav").string();
+    const Case cases[] = {
+        {"report into a full device", with({"--report", "json"}), "", "/dev/full",
+         "suitstorm: the match report could not be written to standard output (No space left on device)"},
+        {"mix into a missing folder", with({"--audio-out", missing}), "", "",
+         "[error] audio: cannot write the mix to \"" + missing + "\": No such file or directory"},
+        {"mix into a folder", with({"--audio-out", folder}), "", "",
+         "[error] audio: cannot write the mix to \"" + folder + "\": Is a directory"},
+        {"mix into a full device", with({"--audio-out", "/dev/full"}), "", "",
+         "[error] audio: cannot write the mix to \"/dev/full\": No space left on device"},
+        {"mix past a file size limit", with({"--audio-out", limited}), "trap '' XFSZ; ulimit -f 100;", "",
+         "[error] audio: writing the mix to \"" + limited + "\" failed (File too large); the file holds its first", limited},
+        {"mix onto a full disk", with({"--audio-out", full}), "", "",
+         "[error] audio: writing the mix to \"" + full + "\" failed (No space left on device); the file holds its first", full,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsMount && !mounted) continue;  // the file size limit stands for it
+        TempDir dir;
+        Outcome r = run(c.args, dir, c.env, c.out);
+        EXPECT_EQ(r.code, 1) << r.err;
+        const std::vector<std::string> problems = problemLines(r.err);
+        ASSERT_EQ(problems.size(), 1u) << joined(problems);
+        EXPECT_EQ(problems[0].rfind(c.says, 0), 0u) << problems[0];
+        if (c.wav.empty()) continue;
+        const std::string b = slurp(c.wav);
+        ASSERT_GT(b.size(), 44u + 48000u * 4 / 10) << "the run got some way before the file filled up";
+        EXPECT_EQ(u32At(b, 4), b.size() - 8) << "RIFF size";
+        EXPECT_EQ(u32At(b, 40), b.size() - 44) << "data size: the header claims what the file holds";
+        std::string error;
+        EXPECT_TRUE(engine::AudioClip::decode(reinterpret_cast<const uint8_t*>(b.data()), b.size(), "cut", &error)) << error;
+    }
+}
+
+// A run that does not reach what it was asked for fails; a folder option given nothing, or given
+// the next option, is refused before anything is written.
+TEST(ProgramTest, RunsThatFallShortAndFolderOptionsThatSayNothingFail) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string says;
+    };
+    const Case cases[] = {
+        {{"--headless", "--matches", "2", "--frames", "300"}, 1, "suitstorm: stopped after 0 of 2 matches"},
+        {{"--headless", "--data-dir", "", "--frames", "10"}, 2, "suitstorm: --data-dir needs a folder, not an empty text"},
+        {{"--data-dir", "--headless", "--frames", "10"}, 2, "suitstorm: --data-dir needs a folder, not the option \"--headless\""},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        Outcome r = run(c.args, dir);
+        EXPECT_EQ(r.code, c.code) << c.says << "\n" << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+}
+
+// A stored soldier skin this build does not have: the first skin, one warning naming the value
+// (escaped, as everything from outside is on the terminal), and a crowd to play with.
+TEST(ProgramTest, AnUnknownStoredSoldierSkinFallsBackToTheFirst) {
+    struct Case {
+        std::string stored, named;
+    };
+    const Case cases[] = {{"999", "999"}, {"5", "5"}, {"abc", "abc"}, {"\x1b[2J7", "\\x1b[2J7"}};
+    for (const Case& c : cases) {
+        TempDir dir;
+        storeSettings(dir, {{"SoldierSkinNo", c.stored}});
+        Outcome r = run({"--headless", "--scene", "GameScene", "--seed", "2", "--bot", "--frames", "400", "--verbose"}, dir);
+        EXPECT_EQ(r.code, 0) << r.err;
+        const std::vector<std::string> problems = problemLines(r.err);
+        EXPECT_EQ(problems, std::vector<std::string>{"[warning] GameSceneMgr: the stored soldier skin \"" + c.named +
+                                                     "\" does not exist; the player plays soldier skin 1"})
+            << joined(problems);
+        EXPECT_EQ(r.err.find("match: Player left"), std::string::npos) << "the player has a crowd\n" << r.err;
+        EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
+    }
+}
+
+// Missing music and loops are told as missing pictures and effects are: one line each.
+TEST(ProgramTest, EveryMissingSoundIsOneLine) {
+    TempDir dir;
+    const fs::path copy = dir.path / "copy";
+    copyData(copy);
+    for (const char* f : {"Audio/bg1.wav", "Audio/home_bg.wav", "Audio/walk.wav"}) fs::remove(copy / f);
+    struct Case {
+        std::vector<std::string> args;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {{"--headless", "--frames", "300"}, {"[warning] Sound not found: Audio/home_bg"}},
+        {{"--headless", "--scene", "GameScene", "--bot", "--frames", "300"},
+         {"[warning] Sound not found: Audio/bg1", "[warning] Sound not found: Audio/walk"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--assets", copy.string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        Outcome r = run(args, dir);
+        EXPECT_EQ(r.code, 0) << r.err;
+        EXPECT_EQ(problemLines(r.err), c.lines) << r.err;
+    }
+}
+
+// A stored name longer than the field allows is cut on load, between characters; control
+// characters in names reach the terminal escaped.
+TEST(ProgramTest, AStoredNameIsCutAndEscaped) {
+    TempDir dir;
+    std::string name;
+    for (int i = 0; i < 100000; ++i) name += "名";
+    storeSettings(dir, {{"userName", "\x1b[31m" + name}});
+    Outcome r = run({"--headless", "--scene", "GameScene", "--seed", "6", "--bot", "--report", "json", "--verbose"}, dir);
+    ASSERT_EQ(r.code, 0) << r.err;
+    auto j = nlohmann::json::parse(r.out.substr(0, r.out.find('\n')));
+    std::string shown;
+    for (auto& row : j["ranking"])
+        if (!row["ai"].get<bool>()) shown = row["name"];
+    std::string want = "\x1b[31m";
+    for (int i = 0; i < 11; ++i) want += "名";
+    EXPECT_EQ(shown, want) << "16 characters: the five of the escape sequence and eleven letters";
+    EXPECT_EQ(r.err.find('\x1b'), std::string::npos) << "no raw escape reaches the terminal";
 }
 
 }  // namespace
