@@ -447,7 +447,8 @@ void ResManager::HandleAssetFail(const AssetPtr& asset, const AssetCallback& onL
     // The key says which request failed; the file read says where to look (a broken copy in the
     // player's data folder is read instead of a sound shipped one).
     std::string detail = reason;
-    if (!asset->readFrom.empty()) detail += (detail.empty() ? "" : "; ") + std::string("read from ") + asset->readFrom;
+    if (asset->readFrom.starts_with(pathUtil().persistentDataDir + "/"))
+        detail += (detail.empty() ? "" : "; ") + std::string("read from ") + asset->readFrom;
     Warn(std::string(kPrefix) + "Load error :" + asset->pathName() + "->" + asset->url +
          (detail.empty() ? std::string() : " (" + detail + ")"));
     m_LoadFailedKV[asset->key()] = asset;

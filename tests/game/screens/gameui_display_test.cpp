@@ -84,7 +84,7 @@ TEST_F(GameUiDisplay, EachRowShowsItsHeroInListOrderWithTheTintFollowingThePlaye
     EXPECT_EQ(row(3)->bg->color(), engine::Color(0, 0, 0, 0.7f));
 }
 
-// One or no computer hero: the ranking draws the heroes in the match and no blank template rows.
+// Fewer computer heroes than rows: the ranking draws the heroes in the match and no blank rows.
 struct GameUiRows : GameUiDisplay, ::testing::WithParamInterface<int> {};
 
 TEST_P(GameUiRows, OnlyTheRowsOfHeroesInTheMatchAreDrawn) {
@@ -98,7 +98,7 @@ TEST_P(GameUiRows, OnlyTheRowsOfHeroesInTheMatchAreDrawn) {
         EXPECT_EQ(row(static_cast<int>(i))->txtUserName->text(), mgr()->heroes()[i]->heroName) << "row " << i;
 }
 
-INSTANTIATE_TEST_SUITE_P(ComputerHeroes, GameUiRows, ::testing::Values(0, 1, 3));
+INSTANTIATE_TEST_SUITE_P(ComputerHeroes, GameUiRows, ::testing::Values(1, 2, 3));
 
 TEST_F(GameUiDisplay, TheCountdownBarComesInAndGoesOutAndANotchLowersBothCorners) {
     play();
