@@ -379,6 +379,12 @@ App::~App() {
 App::Mode App::mode() const { return impl_->mode; }
 bool App::drawing() const { return impl_->context > 0; }
 
+// A page has no window of its own: the page lays out the canvas, and the browser's own fullscreen
+// is the player's to use, so there is no place to remember and nothing to switch.
+WindowRect App::windowPlace() const { return {}; }
+bool App::fullscreen() const { return false; }
+void App::setFullscreen(bool) {}
+
 void App::Impl::frame() {
     if (hidden) return;
     double now = emscripten_get_now();
