@@ -482,7 +482,7 @@ TEST(ProgramTest, EveryMissingSoundIsOneLine) {
     TempDir dir;
     const fs::path copy = dir.path / "copy";
     copyData(copy);
-    for (const char* f : {"Audio/bg1.wav", "Audio/home_bg.wav", "Audio/walk.wav"}) fs::remove(copy / f);
+    for (const char* f : {"Audio/bg1.ogg", "Audio/home_bg.ogg", "Audio/walk.ogg"}) fs::remove(copy / f);
     struct Case {
         std::vector<std::string> args;
         std::vector<std::string> lines;

@@ -157,7 +157,7 @@ try {
 
   // 2. The home screen, once its play button has faded in.
   const places = {
-    background: [[40, 300], 'blue'], coin: [[39, 35], 'yellow'], logoBox: [[48, 237], 'dark'],
+    background: [[40, 300], 'blue'], coin: [[39, 35], 'yellow'], title: [[123, 208], 'yellow'],
     play: [[105, 694], 'green'], table: [[195, 800], 'green'],
   };
   let home = null;
