@@ -20,8 +20,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         fuzz::Check(std::string_view(" \t\v\f").find(l.front()) == std::string_view::npos &&
                         std::string_view(" \t\v\f").find(l.back()) == std::string_view::npos,
                     "a name is trimmed");
-    fuzz::Check(lines.empty() || lines.front().rfind("\xEF\xBB\xBF", 0) != 0 || bytes.rfind("\xEF\xBB\xBF\xEF\xBB\xBF", 0) == 0,
-                "the byte-order mark is not part of the first name");
+    // A byte-order mark opening the file is no part of the list (one later in the file, after
+    // skipped blank lines say, is a name's own bytes).
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0 && bytes.substr(3).rfind("\xEF\xBB\xBF", 0) != 0)
+        fuzz::Check(ReadNameList(bytes.substr(3)) == lines, "the byte-order mark is not part of the first name");
 
     util.ApplyConfiguration(std::string(R"({"testMode":false,"initMedal":0})"), std::vector<uint8_t>(data, data + size));
     const std::vector<std::string>& names = util.GameConfig().aiNames;
