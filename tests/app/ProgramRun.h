@@ -39,14 +39,17 @@ inline std::string slurp(const fs::path& p) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-// Runs the program with `dir`/player as the player's folder (unless the arguments name one).
-inline Outcome run(const std::vector<std::string>& args, const TempDir& dir) {
-    std::string cmd = "'" + kProgram.string() + "'";
+// Runs the program with `dir`/player as the player's folder (unless the arguments name one), so no
+// test reads or writes a real player's. `env` goes before the command (variables, or shell set-up
+// such as a file size limit); the report goes to `out` when one is given.
+inline Outcome run(const std::vector<std::string>& args, const TempDir& dir, const std::string& env = "",
+                   const std::string& out = "") {
+    std::string cmd = env + (env.empty() ? "" : " ") + "'" + kProgram.string() + "'";
     bool ownData = false;
     for (const std::string& a : args) ownData |= a == "--data-dir";
     if (!ownData) cmd += " --data-dir '" + (dir.path / "player").string() + "'";
     for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + (dir.path / "out.txt").string() + "' 2>'" + (dir.path / "err.txt").string() + "'";
+    cmd += " >'" + (out.empty() ? (dir.path / "out.txt").string() : out) + "' 2>'" + (dir.path / "err.txt").string() + "'";
     Outcome r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -12,11 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/app/ProgramRun.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kProgram = fs::path(SUITSTORM_BINARY_DIR) / "suitstorm";
+using programrun::kProgram;
+using programrun::slurp;
 
 struct Outcome {
     int code = -1;
@@ -24,20 +27,15 @@ struct Outcome {
     std::string err;
 };
 
-std::string Slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
 Outcome Play(const fs::path& data, const fs::path& scratch) {
     std::string cmd = "'" + kProgram.string() + "' --headless --autoplay --seed 3 --matches 3 --data-dir '" + data.string() +
                       "' --report json >'" + (scratch / "out.txt").string() + "' 2>'" + (scratch / "err.txt").string() + "'";
     Outcome r;
     int status = std::system(cmd.c_str());
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream out(Slurp(scratch / "out.txt"));
+    std::istringstream out(slurp(scratch / "out.txt"));
     for (std::string line; std::getline(out, line);) r.lines.push_back(nlohmann::json::parse(line));
-    r.err = Slurp(scratch / "err.txt");
+    r.err = slurp(scratch / "err.txt");
     return r;
 }
 
@@ -62,7 +60,7 @@ TEST(AutoplayProgram, ThreeMatchesThenASecondRunCarriesTheMedalsOver) {
     EXPECT_EQ(first.err.find("autoplay: the alert opened"), std::string::npos) << first.err;
     EXPECT_NE(first.err.find("match 3: "), std::string::npos) << "one plain line per match\n" << first.err;
 
-    const std::string stored = Slurp(data / "settings.txt");
+    const std::string stored = slurp(data / "settings.txt");
     for (const char* key : {"Medal", "PlayTimes", "SoldierCout", "AddSolderCount", "KillHeroCount", "ContiuneWinCount"})
         EXPECT_NE(stored.find(key), std::string::npos) << key << " missing from\n" << stored;
 

@@ -22,48 +22,13 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Settings.h"
 #include "engine/io/Files.h"
+#include "tests/app/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kProgram = fs::path(SUITSTORM_BINARY_DIR) / "suitstorm";
-
-struct Outcome {
-    int code = -1;
-    std::string out, err;
-};
-
-struct TempDir {
-    fs::path path;
-    TempDir() {
-        char tmpl[] = "/tmp/suitstorm-program-XXXXXX";
-        path = mkdtemp(tmpl);
-    }
-    ~TempDir() { fs::remove_all(path); }
-};
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-// Runs the program with a private player-data folder, so no test reads or writes a real player's.
-// `env` goes before the command (variables, or shell set-up such as a file size limit); the
-// report goes to `out` when one is given.
-Outcome run(const std::vector<std::string>& args, const TempDir& dir, const std::string& env = "",
-            const std::string& out = "") {
-    std::string cmd = env + (env.empty() ? "" : " ") + "'" + kProgram.string() + "' --data-dir '" +
-                      (dir.path / "player").string() + "'";
-    for (const std::string& a : args) cmd += " '" + a + "'";
-    cmd += " >'" + (out.empty() ? (dir.path / "out.txt").string() : out) + "' 2>'" + (dir.path / "err.txt").string() + "'";
-    Outcome r;
-    int status = std::system(cmd.c_str());
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.out = slurp(dir.path / "out.txt");
-    r.err = slurp(dir.path / "err.txt");
-    return r;
-}
+using namespace programrun;
 
 void copyData(const fs::path& to) { fs::copy(SUITSTORM_SOURCE_DATA_DIR, to, fs::copy_options::recursive); }
 

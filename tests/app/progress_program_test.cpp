@@ -18,12 +18,14 @@
 
 #include "engine/core/Settings.h"
 #include "engine/io/DataLock.h"
+#include "tests/app/ProgramRun.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-const fs::path kProgram = fs::path(SUITSTORM_BINARY_DIR) / "suitstorm";
+using programrun::kProgram;
+using programrun::slurp;
 
 struct TempDir {
     fs::path path;
@@ -40,11 +42,6 @@ struct TempDir {
         fs::remove_all(path, ec);
     }
 };
-
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 struct Outcome {
     int code = -1;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "ProgramRun.h"
+#include "tests/app/ProgramRun.h"
 
 using namespace programrun;
 
