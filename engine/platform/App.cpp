@@ -224,6 +224,12 @@ void App::setFullscreen(bool on) {
         return;
     }
     m.fullscreen = on;
+    // Leaving, the window goes back to the place it had: without a window manager nothing else
+    // restores it, and the desktop's size would be drawn into, and remembered as, the window's.
+    if (!on && m.place.w > 0 && m.place.h > 0) {
+        SDL_SetWindowSize(m.window, m.place.w, m.place.h);
+        SDL_SetWindowPosition(m.window, m.place.x, m.place.y);
+    }
     logInfo(std::string("App: fullscreen ") + (on ? "on" : "off"));
 }
 bool App::drawing() const { return impl_->context != nullptr; }

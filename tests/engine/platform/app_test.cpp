@@ -244,7 +244,7 @@ TEST(AppWindow, DrawsTheDemoSceneInAnXWindow) {
 }
 
 // The window opens at the place it was given, reports where it is for the next run, and keeps
-// that place (not the desktop's size) while fullscreen.
+// that place (not the desktop's size) while fullscreen and after it.
 TEST(AppWindow, OpensWhereItWasAndRemembersItsPlaceThroughFullscreen) {
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display) GTEST_SKIP() << "no X display (run under xvfb-run to check the window)";
@@ -267,6 +267,11 @@ TEST(AppWindow, OpensWhereItWasAndRemembersItsPlaceThroughFullscreen) {
     EXPECT_EQ(app.windowPlace(), at);
     app.setFullscreen(false);
     EXPECT_FALSE(app.fullscreen());
+    // Back in a window it is the window it was, whatever the desktop's size (with no window
+    // manager to restore it, it kept the desktop's size and remembered that for the next run).
+    ASSERT_EQ(app.run(), 0);
+    EXPECT_EQ(app.windowPlace().w, at.w);
+    EXPECT_EQ(app.windowPlace().h, at.h);
 }
 
 }  // namespace
