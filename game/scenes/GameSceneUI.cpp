@@ -7,6 +7,7 @@
 // in those doubled units and shown at scale 0.5.
 #include "game/scenes/GameSceneUI.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/core/Object.h"
@@ -18,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/UiSystem.h"
 #include "game/scenes/SheetLoader.h"
 #include "game/screens/GameResultItems.h"
 #include "game/screens/GameResultPopCtr.h"
@@ -173,12 +175,19 @@ void RegisterResultPopup(World& world) {
         Transform* t = &o->transform();
         auto* pop = o->addComponent<GameResultPopCtr>();
         engine::Ref<GameResultPopCtr> ref(pop);
-        // A continue control: the click continues only after a press that began while waiting.
-        auto continueOn = [ref](Object& control) {
-            control.addComponent<engine::Button>()->onClick.subscribe([ref] {
+        // A continue control: the click continues only after a press that began while waiting,
+        // and only as a tap: a finger still steering (pressed, swept, lifted) must not skip the
+        // result the player has not read yet.
+        auto continueOn = [ref, &w](Object& control) {
+            auto* listener = control.addComponent<engine::PointerListener>();
+            listener->onClick.subscribe([ref, world = &w](engine::PointerEventData& e) {
+                const engine::Vec2 screen = world->service<engine::UiSystem>().screenSize();
+                const float slop = 0.05f * std::min(screen.x, screen.y);
+                const engine::Vec2 moved = e.position - e.pressPosition;
+                if (moved.x * moved.x + moved.y * moved.y > slop * slop) return;
                 if (GameResultPopCtr* p = ref.get()) p->OnClickContinue();
             });
-            control.addComponent<engine::PointerListener>()->onDown.subscribe([ref](engine::PointerEventData&) {
+            listener->onDown.subscribe([ref](engine::PointerEventData&) {
                 if (GameResultPopCtr* p = ref.get()) p->OnPressContinue();
             });
         };

@@ -208,7 +208,8 @@ TEST_F(ResultPopup, TheDoubleRewardIsOfferedOnlyWhereRewardedVideosExist) {
 }
 
 // A finger still down from the match, or pressed while the result was revealing, does not skip
-// the result when it lifts; a press that begins once the popup takes taps continues.
+// the result when it lifts, nor does a fresh sweep; a tap that begins once the popup takes taps
+// continues.
 TEST_F(ResultPopup, OnlyAPressThatBeganOnceThePopupTookTapsContinues) {
     struct Case {
         const char* what;
@@ -233,9 +234,18 @@ TEST_F(ResultPopup, OnlyAPressThatBeganOnceThePopupTookTapsContinues) {
         input.feedPointerUp(at);
         frames(3);
         EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Waiting) << "the old press did not continue";
+        // A finger still steering: pressed afresh, swept a fifth of the screen, lifted.
+        const engine::Vec2 swept{at.x - 150, at.y - 60};
         input.feedPointerDown(at);
         frames(1);
-        input.feedPointerUp(at);
+        input.feedPointerMove(swept);
+        frames(1);
+        input.feedPointerUp(swept);
+        frames(3);
+        EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Waiting) << "a sweep is no tap";
+        input.feedPointerDown(at);
+        frames(1);
+        input.feedPointerUp({at.x + 4, at.y});
         frames(3);
         EXPECT_EQ(popup()->phase(), GameResultPopCtr::Phase::Leaving) << "a fresh tap continues";
         TearDown();
