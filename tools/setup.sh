@@ -8,6 +8,7 @@
 #   tools/setup.sh --web         install (emscripten, chromium, puppeteer-core into web/node_modules),
 #                                build the browser version into build-web/ and serve it on 127.0.0.1
 #   tools/setup.sh --web --build-only   the same without serving
+# SUITSTORM_JOBS=N before any of them builds with at most N parallel jobs.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
 cd "$here"
@@ -45,13 +46,22 @@ if [ "$mode" = web ] || [ "$mode" = test ]; then
   [ -d web/node_modules/puppeteer-core ] || npm ci --prefix web --no-audit --no-fund
 fi
 [ "$mode" = deps ] && exit 0
+# SUITSTORM_JOBS caps the build's parallel jobs (a shared or small machine); all cores otherwise.
+jobs=$(nproc 2>/dev/null || echo 2)
+if [ -n "${SUITSTORM_JOBS:-}" ]; then
+  if [[ "$SUITSTORM_JOBS" =~ ^[1-9][0-9]{0,3}$ ]]; then
+    jobs=$SUITSTORM_JOBS
+    export CMAKE_BUILD_PARALLEL_LEVEL=$jobs  # the browser build's own cmake --build calls too
+  else
+    echo "tools/setup.sh: SUITSTORM_JOBS must be a whole number from 1, not \"$SUITSTORM_JOBS\"; using $jobs" >&2
+  fi
+fi
 if [ "$mode" = web ]; then
   web/build.sh
   [ "$web_serve" = 1 ] && exec node web/serve.mjs build-web/site "${SUITSTORM_WEB_PORT:-8080}"
   exit 0
 fi
 
-jobs=$(nproc 2>/dev/null || echo 2)
 if [ "$mode" = test ]; then
   cmake --preset test >/dev/null
   cmake --build --preset test -j "$jobs"
