@@ -31,7 +31,9 @@ public:
     const std::string& problem() const { return problem_; }
 
 private:
-    int fd_ = -1;
+#ifndef __EMSCRIPTEN__
+    int fd_ = -1;  // the open lock file; the browser's lock is the page's, held outside the program
+#endif
     State state_ = State::Unavailable;
     std::string problem_;
 };
