@@ -194,6 +194,7 @@ Soldier* Hero::MakeSoldierAt(float x, float y) {
     o->transform().setPosition({x, y, 0.01f * y});
     s->hero = this;
     _soldiers.push_back(s);
+    _peakSoldiers = std::max(_peakSoldiers, SoldierCount());
     return s;
 }
 

@@ -40,9 +40,13 @@ public:
     bool _isMouseDown = false;
     bool _pressOnUI = false;  // the current press began over the interface
     float _flagX = 0;         // the flag's offset beside the hero, in world units, as authored
+    int _peakSoldiers = 0;
 
     const std::string& SoldierNO() const { return _soliderNo; }
     int SoldierCount() const { return static_cast<int>(_soldiers.size()); }
+    // The most soldiers led at once in this match (the records keep a player's best crowd, which
+    // is gone by the end of a match lost).
+    int PeakSoldierCount() const { return _peakSoldiers; }
     engine::Vec3 Direction() const { return _dir; }
     bool IsMoving() const { return _isMoving; }
 

@@ -224,7 +224,7 @@ void GameUICtr::ShowResultPopup(HeroDeadWay deadWay) {
     if (mgr)
         for (size_t i = 0; i < mgr->heroes().size(); ++i)
             if (mgr->heroes()[i] == me) place = static_cast<int>(i) + 1;
-    PlayerRecords::NoteMatch(store, place, crowd);
+    PlayerRecords::NoteMatch(store, place, me ? 3 * me->PeakSoldierCount() : 0);
 
     // The medals the player is about to be shown are stored now, with the rest: a run that ends on
     // the result screen (closed, killed, out of frames) keeps them.

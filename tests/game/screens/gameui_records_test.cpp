@@ -171,6 +171,7 @@ TEST_F(GameUiRecords, TheBestsAreKeptBesideTheCounters) {
         {"a first win", true, 0, 0, 0, 1, 1, true},
         {"a win that lengthens the streak past the longest", true, 3, 3, 2, 1, 3, true},
         {"a loss keeps the bests", false, 1, 9999, 7, 1, 7, false},
+        {"a loss records the crowd led before the fall", false, 1, 0, 7, 1, 7, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,7 +184,9 @@ TEST_F(GameUiRecords, TheBestsAreKeptBesideTheCounters) {
         freezeComputers();
         if (!c.win) leave(HeroDeadWay::BeKilled);
         else mgr()->_heros = {me(), ai(0), ai(1), ai(2)};
-        const int crowd = 3 * me()->SoldierCount();
+        // The best crowd is the largest the player led, not what was left at the end.
+        const int crowd = 3 * me()->PeakSoldierCount();
+        ASSERT_GT(crowd, 0);
         end(c.win ? HeroDeadWay::None : HeroDeadWay::BeKilled);
         engine::SettingsStore reread(store().path());
         EXPECT_EQ(reread.getInt(KEY_BEST_PLACE), c.wantPlace);
