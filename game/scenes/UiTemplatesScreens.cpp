@@ -96,7 +96,7 @@ engine::Object* BuildQuitAsk(engine::World& w) {
     engine::RawImage* mask = Mask(w, root);
     ask->mask = mask;
     mask->object().addComponent<engine::Button>()->onClick.subscribe([ask] { ask->Close(); });
-    engine::UiImage* body = uikit::Image(w, "Container", root, uikit::Center(0, 120, 580, 380), SheetSprite(sheet, "alert_frame"));
+    engine::UiImage* body = uikit::Image(w, "Container", root, uikit::Center(0, 120, 580, 380), SheetSprite(sheet, "quit_frame"));
     ask->container = &body->rectTransform();
     ask->text = uikit::Label(w, "Text", &body->transform(), uikit::Center(0, 30, 500, 160), "Quit the game?", 40, kInk);
     OkButton(w, &body->transform(), uikit::Bottom(0, 26, 250, 100), SheetSprite(sheet, "btn_ok"), [ask] { ask->OnClickOK(); });

@@ -113,7 +113,7 @@ std::map<std::string, std::vector<std::string>> requiredSprites() {
 
   r["UI/screens.xml"] = {"btn_play", "btn_skin", "btn_settings", "btn_music_on", "btn_music_off", "btn_sound_on",
                          "btn_sound_off", "btn_leaderboard", "btn_achievements", "btn_privacy", "btn_terms",
-                         "settings_panel", "name_field", "medal_counter", "medal_icon", "popup_frame", "alert_frame",
+                         "settings_panel", "name_field", "medal_counter", "medal_icon", "popup_frame", "alert_frame", "quit_frame",
                          "new_skin_frame", "mask", "btn_ok", "btn_close", "headline_win", "headline_timeout",
                          "headline_defeat", "reward_panel", "btn_double_reward", "tap_to_continue", "loading_cover",
                          "loading_hole", "loading_icon"};
