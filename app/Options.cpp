@@ -49,6 +49,8 @@ const char* UsageText() {
            "                      the result, and once try the double reward and close its alert\n"
            "  --matches K         exit after K finished matches and their return home\n"
            "  --size WxH          the window or offscreen picture in pixels (default 720x1280)\n"
+           "  --safe-area L,T,R,B  the display's safe area as pixel distances from the left, top, right\n"
+           "                      and bottom edges (default 0,0,0,0: a desktop window has no notch)\n"
            "  --ai-count N        number of computer heroes in a match (0 to 3)\n"
            "  --no-zone           play without the shrinking zone\n"
            "  --overview          the camera shows the whole table (for watching bots and screenshots)\n"
@@ -137,6 +139,23 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
                 return std::nullopt;
             }
             o.sizeGiven = true;
+        } else if (a == "--safe-area") {
+            auto v = value("four pixel distances such as 0,80,0,40");
+            if (!v) return std::nullopt;
+            std::string rest = *v + ",";
+            int got = 0;
+            for (size_t at = 0, comma; got < 5 && (comma = rest.find(',', at)) != std::string::npos; at = comma + 1, ++got) {
+                int px = -1;
+                if (got == 4 || !parseNumber(rest.substr(at, comma - at), px) || px < 0 || px > 4096) {
+                    got = -1;
+                    break;
+                }
+                o.safeArea[got] = px;
+            }
+            if (got != 4) {
+                error = "--safe-area needs left,top,right,bottom in pixels (0 to 4096 each), such as 0,80,0,40, not \"" + *v + "\"";
+                return std::nullopt;
+            }
         } else if (a == "--no-zone") {
             o.noZone = true;
         } else if (a == "--overview") {

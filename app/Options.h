@@ -28,6 +28,10 @@ struct Options {
     int matches = -1;       // -1: no limit; else exit after that many matches and their return home
     int width = 720, height = 1280;  // the window, or the offscreen picture
     bool sizeGiven = false;          // --size: the window opens at that size, not where it was last
+    // --safe-area L,T,R,B: the display's safe-area insets in pixels from each edge. A desktop window
+    // has none (the window system reports no notch or rounded corner); this stands in for a
+    // phone's to see the screens' shapes. The browser reads the page's own insets instead.
+    int safeArea[4] = {0, 0, 0, 0};
     int aiCount = -1;    // -1: the scene's own
     bool noZone = false;
     bool overview = false;

@@ -26,6 +26,7 @@
 #include "engine/io/Device.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/App.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Renderer.h"
 #if defined(__SANITIZE_ADDRESS__)
 #include "engine/platform/GlLeakSuppressions.h"  // the GL driver's own leaks are not ours
@@ -293,6 +294,10 @@ int main(int argc, char** argv) {
                                               .iconPath = paths.shippedDataDir() + "/UI/icon.png",
                                               .place = lastPlace});
     if (!opts.headless && app.mode() != engine::App::Mode::Window) stopAtMatchEnd = opts.frames < 0;
+    // Only when asked: the browser's page measures its own.
+    if (opts.safeArea[0] || opts.safeArea[1] || opts.safeArea[2] || opts.safeArea[3])
+        world.service<engine::Screen>().setSafeArea({static_cast<float>(opts.safeArea[0]), static_cast<float>(opts.safeArea[1]),
+                                                     static_cast<float>(opts.safeArea[2]), static_cast<float>(opts.safeArea[3])});
 
     bool loaded = opts.scene.empty() ? world.loadScene(0) : world.loadScene(opts.scene);
     if (!loaded) {

@@ -271,7 +271,8 @@ Image placeBadge(const Params& p, const Context& ctx) {
   return img;
 }
 
-// A leader-row or clock bar: a dark translucent pill with an icon cap on the left.
+// A leader-row or clock bar: a dark translucent pill with an icon cap on the left, thin enough
+// that a hero walking under it still shows through.
 Image bar(const Params& p, const Context&) {
   int w = p.integer("w", 200), h = p.integer("h", 56);
   std::string iconName = p.str("icon", "none");
@@ -279,7 +280,7 @@ Image bar(const Params& p, const Context&) {
   Image img(w, h);
   Pen pen{&img};
   float W = float(w), H = float(h);
-  pen.fill(rect(2, 2, W - 2, H - 2, H / 2), hex("#0b1220", 0.62f));
+  pen.fill(rect(2, 2, W - 2, H - 2, H / 2), hex("#0b1220", 0.42f));
   pen.fill(rect(2, 2, W - 2, H - 2, H / 2).outline(2.5f), hex("#ffffff", 0.45f));
   if (iconName != "none") {
     pen.rimmed(circle({H / 2, H / 2}, H / 2 - 4), cap, 2.5f);

@@ -192,6 +192,31 @@ bool App::Impl::followPage() {
     emscripten_set_canvas_element_size(kCanvas, pixelW, pixelH);
     world->service<Screen>().set(pixelW, pixelH, static_cast<float>(96.0 * r));
     input().setScreenSize(Vec2{static_cast<float>(pixelW), static_cast<float>(pixelH)});
+    // The page's safe area (what a notch or rounded corners leave free, env(safe-area-inset-*))
+    // measured on a hidden probe, less the part of it the canvas's own place already keeps clear.
+    double in[4] = {0, 0, 0, 0};
+    EM_ASM({
+        var p = document.getElementById("suitstormSafeArea");
+        if (!p) {
+            p = document.createElement("div");
+            p.id = "suitstormSafeArea";
+            p.setAttribute("aria-hidden", "true");
+            p.style.cssText = "position:fixed;left:0;top:0;width:0;height:0;visibility:hidden;pointer-events:none;" +
+                "padding:env(safe-area-inset-top) env(safe-area-inset-right) env(safe-area-inset-bottom) env(safe-area-inset-left)";
+            document.body.appendChild(p);
+        }
+        var c = document.querySelector(UTF8ToString($1));
+        if (!c) return;
+        var s = getComputedStyle(p);
+        var r = c.getBoundingClientRect();
+        var at = $0 >> 3;
+        HEAPF64[at] = Math.max(0, (parseFloat(s.paddingLeft) || 0) - r.left);
+        HEAPF64[at + 1] = Math.max(0, (parseFloat(s.paddingTop) || 0) - r.top);
+        HEAPF64[at + 2] = Math.max(0, (parseFloat(s.paddingRight) || 0) - (window.innerWidth - r.right));
+        HEAPF64[at + 3] = Math.max(0, (parseFloat(s.paddingBottom) || 0) - (window.innerHeight - r.bottom));
+    }, in, kCanvas);
+    world->service<Screen>().setSafeArea({static_cast<float>(in[0] * r), static_cast<float>(in[1] * r),
+                                          static_cast<float>(in[2] * r), static_cast<float>(in[3] * r)});
     return true;
 }
 

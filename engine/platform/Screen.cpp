@@ -1,6 +1,8 @@
 // Screen size bookkeeping.
 #include "engine/platform/Screen.h"
 
+#include <cmath>
+
 #include "engine/core/Log.h"
 #include "engine/render/Renderer.h"
 
@@ -15,6 +17,11 @@ void Screen::set(int width, int height, float dpi) {
     height_ = height;
     if (dpi > 0) dpi_ = dpi;
     world_.service<Renderer>().setScreenSize(width, height);
+}
+
+void Screen::setSafeArea(Insets insets) {
+    auto clean = [](float v) { return std::isfinite(v) && v > 0 ? v : 0.f; };
+    safe_ = {clean(insets.left), clean(insets.top), clean(insets.right), clean(insets.bottom)};
 }
 
 }  // namespace engine

@@ -19,6 +19,16 @@ public:
     // Dots per inch of the display; 0 or less is never reported (96 when unknown).
     float dpi() const { return dpi_; }
 
+    // The display's safe area as distances in pixels from each edge: what notches, rounded corners
+    // and system bars leave free. All 0 where the platform reports none (a desktop window).
+    struct Insets {
+        float left = 0, top = 0, right = 0, bottom = 0;
+        bool operator==(const Insets&) const = default;
+    };
+    Insets safeArea() const { return safe_; }
+    // Set by the app (or a test); negative or non-finite distances count as 0.
+    void setSafeArea(Insets insets);
+
     static int width(World& world) { return world.service<Screen>().width(); }
     static int height(World& world) { return world.service<Screen>().height(); }
     static float dpi(World& world) { return world.service<Screen>().dpi(); }
@@ -30,6 +40,7 @@ private:
     World& world_;
     int width_ = 720, height_ = 1280;
     float dpi_ = 96.f;
+    Insets safe_;
 };
 
 }  // namespace engine

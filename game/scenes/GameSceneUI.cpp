@@ -25,6 +25,7 @@
 #include "game/screens/GameResultPopCtr.h"
 #include "game/screens/GameUICtr.h"
 #include "game/screens/PauseCtr.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 
@@ -229,7 +230,7 @@ void RegisterResultPopup(World& world) {
 
 // The pause button, top centre, and the pause panel over everything else of the display (the
 // result popup, made later, lies over it). The panel's buttons answer while the world is paused.
-void BuildPause(World& w, Transform* t, const std::shared_ptr<engine::SpriteAtlas>& sheet) {
+void BuildPause(World& w, Transform* t, Transform* edges, const std::shared_ptr<engine::SpriteAtlas>& sheet) {
     auto screens = ScreensSheet();
     auto* pause = t->object().addComponent<PauseCtr>();
     engine::Ref<PauseCtr> ref(pause);
@@ -239,7 +240,8 @@ void BuildPause(World& w, Transform* t, const std::shared_ptr<engine::SpriteAtla
         };
     };
 
-    engine::UiImage* btn = Image(w, "BtnPause", t, {{0.5f, 1}, {0.5f, 1}, {0, -20}, {96, 102}}, SheetSprite(sheet, "btn_pause"), true);
+    // 20 units below the top at the reference shape: the safe edge's margin and 8 more.
+    engine::UiImage* btn = Image(w, "BtnPause", edges, {{0.5f, 1}, {0.5f, 1}, {0, -8}, {96, 102}}, SheetSprite(sheet, "btn_pause"), true);
     btn->object().addComponent<engine::Button>()->onClick.subscribe(on(&PauseCtr::Pause));
     pause->pauseButton = &btn->object();
 
@@ -293,7 +295,11 @@ GameUICtr* BuildGameUI(World& w) {
     ui->myHeroColor = {0.16f, 0.45f, 0.92f, 0.92f};
     Transform* t = &root->transform();
 
-    Object* topLeft = Node(w, "topLeft", t, {{0, 1}, {0, 1}, {}, {300, 260}});
+    // The plates and the ranking keep a margin from the screen's edges and its safe area.
+    Object* safe = uikit::SafeNode(w, "SafeArea", t, 12);
+    ui->edges = safe->getComponent<uikit::SafeArea>();
+    Transform* edges = &safe->transform();
+    Object* topLeft = Node(w, "topLeft", edges, {{0, 1}, {0, 1}, {}, {300, 260}});
     ui->topLeft = topLeft->getComponent<engine::RectTransform>();
     auto bar = [&](const char* name, const char* frame, float y, Vec2 size) {
         engine::UiImage* img = Image(w, name, &topLeft->transform(), {{0, 1}, {1, 0.5f}, {-10, y}, size}, SheetSprite(sheet, frame));
@@ -312,8 +318,8 @@ GameUICtr* BuildGameUI(World& w) {
     ui->txtCountDown.view = Label(w, "txtCountDown", &countBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {140, 90}}, 58,
                                   {1, 0.86f, 0.3f, 1}, engine::TextAnchor::MiddleCenter, "10");
 
-    Object* topRight = Node(w, "anchor_Top_Right", t, {{1, 1}, {1, 1}, {}, {300, 220}});
+    Object* topRight = Node(w, "anchor_Top_Right", edges, {{1, 1}, {1, 1}, {}, {300, 220}});
     ui->anchor_Top_Right = topRight->getComponent<engine::RectTransform>();
-    BuildPause(w, t, sheet);
+    BuildPause(w, t, edges, sheet);
     return ui;
 }

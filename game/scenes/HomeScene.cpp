@@ -76,17 +76,24 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     engine::UiImage* logo = uikit::Image(w, "Logo", root, uikit::Top(0, 140, 600, 338), LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);
     logo->setPreserveAspect(true);
+    // On a screen taller than the reference the title comes down, and the skin and play buttons go
+    // up with the table's rim, which the background raises as it grows: the room is shared out.
+    uikit::Spread(logo->object(), -0.22f);
+
+    // The controls in the corners hang from the screen's safe area, clear of notches and rounded
+    // corners; the drawer and its button get their own, drawn over the drawer's shield.
+    engine::Transform* edges = &uikit::SafeNode(w, "SafeArea", root, 0)->transform();
 
     // Medals, top left.
-    engine::UiImage* medals = uikit::Image(w, "Medals", root, Corner({0, 1}, 24, -24, 260, 88), sprite("medal_counter"));
+    engine::UiImage* medals = uikit::Image(w, "Medals", edges, Corner({0, 1}, 24, -24, 260, 88), sprite("medal_counter"));
     medals->setRaycastTarget(false);
     home->txtPrize = uikit::Label(w, "Count", &medals->transform(), {{0, 0}, {1, 1}, {0.5f, 0.5f}, {36, 0}, {-96, 0}}, "0", 40,
                                   Color::white(), engine::TextAnchor::MiddleLeft);
 
     // The platform's views, top right.
-    Button(w, "Achievements", root, Corner({1, 1}, -24, -24, 110, 116), sprite("btn_achievements"),
+    Button(w, "Achievements", edges, Corner({1, 1}, -24, -24, 110, 116), sprite("btn_achievements"),
            [home] { home->OnClickAchievement(); });
-    Button(w, "Leaderboard", root, Corner({1, 1}, -148, -24, 110, 116), sprite("btn_leaderboard"),
+    Button(w, "Leaderboard", edges, Corner({1, 1}, -148, -24, 110, 116), sprite("btn_leaderboard"),
            [home] { home->OnClickLeadboard(); });
 
     // The name field.
@@ -107,10 +114,12 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
 
     home->btnSkin = Button(w, "BtnSkin", root, uikit::Bottom(0, 400, 150, 158), sprite("btn_skin"), [home] { home->OnClickSkinBtn(); });
     home->btnPlay = Button(w, "BtnPlay", root, uikit::Bottom(0, 200, 380, 150), sprite("btn_play"), [home] { home->OnClickPlay(); });
+    uikit::Spread(home->btnSkin.get()->object(), 0.36f);
+    uikit::Spread(home->btnPlay.get()->object(), 0.3f);
 
     // Pages, bottom right.
-    Button(w, "Terms", root, Corner({1, 0}, -24, 24, 110, 116), sprite("btn_terms"), [home] { home->OnClickTerm(); });
-    Button(w, "Privacy", root, Corner({1, 0}, -148, 24, 110, 116), sprite("btn_privacy"), [home] { home->OnClickPrivacy(); });
+    Button(w, "Terms", edges, Corner({1, 0}, -24, 24, 110, 116), sprite("btn_terms"), [home] { home->OnClickTerm(); });
+    Button(w, "Privacy", edges, Corner({1, 0}, -148, 24, 110, 116), sprite("btn_privacy"), [home] { home->OnClickPrivacy(); });
 
     // The settings drawer, bottom left. Its button stays where it is; open, the drawer stands
     // above it with the switches and the difficulty selector, closed it is below the screen's
@@ -121,7 +130,8 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     });
     shield->object().setActive(false);
     home->settingShield = &shield->object();
-    engine::UiImage* bar = uikit::Image(w, "SettingBar", root,
+    engine::Transform* drawerEdges = &uikit::SafeNode(w, "SafeDrawer", root, 0)->transform();
+    engine::UiImage* bar = uikit::Image(w, "SettingBar", drawerEdges,
                                         {{0, 0}, {0, 0}, {0.5f, 0}, {94, HomeUICtr::kDrawerClosedY}, {140, 600}},
                                         sprite("settings_panel"));
     home->settingBar = &bar->rectTransform();
@@ -139,5 +149,5 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     }
     home->btnMusic = Switch(w, "BtnMusic", barT, uikit::Top(0, 226, 110, 116), sprite("btn_music_on"), sprite("btn_music_off"));
     home->btnSound = Switch(w, "BtnSound", barT, uikit::Top(0, 350, 110, 116), sprite("btn_sound_on"), sprite("btn_sound_off"));
-    Button(w, "BtnSetting", root, Corner({0, 0}, 39, 24, 110, 116), sprite("btn_settings"), [home] { home->OnClickBtnSetting(); });
+    Button(w, "BtnSetting", drawerEdges, Corner({0, 0}, 39, 24, 110, 116), sprite("btn_settings"), [home] { home->OnClickBtnSetting(); });
 }

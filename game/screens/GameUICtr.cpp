@@ -18,6 +18,7 @@
 #include "game/platform/PlatformSDK.h"
 #include "game/screens/GameResultPopCtr.h"
 #include "game/screens/TweenHelpers.h"
+#include "game/screens/UiKit.h"
 
 GameUICtr* GameUICtr::Instance = nullptr;
 
@@ -78,9 +79,9 @@ void GameUICtr::start() {
     for (const char* no : {"1", "2", "3", "4"}) _soldierSprites[no] = Frame(gameUIAtlas, std::string("Soldier") + no);
     _deadSprite = Frame(gameUIAtlas, "kuluo");
 
-    SetAnchoredX(coutDownBar.get(), kBarWaitingX);
-    SetAnchoredX(timeBar.get(), kBarWaitingX);
-    SetAnchoredX(killBar.get(), kBarWaitingX);
+    SetAnchoredX(coutDownBar.get(), barWaitingX());
+    SetAnchoredX(timeBar.get(), barWaitingX());
+    SetAnchoredX(killBar.get(), barWaitingX());
 
     _gameLeadItems.clear();
     engine::Template row = world().loadTemplate("UI/GameLeaderItem");
@@ -93,13 +94,23 @@ void GameUICtr::start() {
             o->transform().setLocalPosition({0, 0, 0});
             o->transform().setLocalScale(scale);
             if (auto* rt = o->getComponent<engine::RectTransform>())
-                rt->setAnchoredPosition({kRowWaitingX, -35.f - 50.f * static_cast<float>(i)});
+                rt->setAnchoredPosition({rowWaitingX(), -35.f - 50.f * static_cast<float>(i)});
             _gameLeadItems.push_back(o->getComponent<GameLeadItem>());
         }
         if (GameLeadItem* first = _gameLeadItems.front().get(); first && first->bg) first->bg->setColor(myHeroColor);
     }
     if (GameUtil::HaveNotch()) ApplyNotchOffset();
     lateUpdate();
+}
+
+float GameUICtr::rowWaitingX() const {
+    const uikit::SafeArea* safe = edges.get();
+    return kRowWaitingX + (safe ? safe->edges().right : 0.f);
+}
+
+float GameUICtr::barWaitingX() const {
+    const uikit::SafeArea* safe = edges.get();
+    return kBarWaitingX - (safe ? safe->edges().left : 0.f);
 }
 
 void GameUICtr::ApplyNotchOffset() {
@@ -144,7 +155,7 @@ void GameUICtr::ShowOrHideTimeCoutDown(bool show) {
     if (show)
         screens_anim::AnchoredX(*bar, 222.f, 0.35f).ease(engine::Ease::OutQuart);
     else
-        screens_anim::AnchoredX(*bar, -10.f, 0.3f).ease(engine::Ease::InQuart);
+        screens_anim::AnchoredX(*bar, barWaitingX(), 0.3f).ease(engine::Ease::InQuart);
 }
 
 void GameUICtr::UpdateNameBar() {

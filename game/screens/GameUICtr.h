@@ -20,6 +20,9 @@ class RectTransform;
 class Text;
 class UiImage;
 }  // namespace engine
+namespace uikit {
+class SafeArea;
+}
 
 // One leader row ("UI/GameLeaderItem"); every field is set by the template.
 class GameLeadItem : public engine::Component {
@@ -51,6 +54,9 @@ public:
     engine::Ref<engine::RectTransform> timeBar;
     engine::Ref<engine::RectTransform> killBar;
     engine::Ref<engine::RectTransform> coutDownBar;
+    // The node the corner containers hang from, clear of the screen's edges and safe area: the
+    // rows and bars wait beyond it, fully off the screen.
+    engine::Ref<uikit::SafeArea> edges;
 
     // Built at set-up.
     engine::Color _defaultHeroColor{0, 0, 0, 0.7f};
@@ -88,5 +94,8 @@ public:
     void onDestroy() override;
 
 private:
+    // Where a row and a bar wait, off the screen past the margin and the safe area.
+    float rowWaitingX() const;
+    float barWaitingX() const;
     bool notchApplied_ = false;
 };

@@ -1,6 +1,8 @@
 // Element placement, the screen canvas and the screens' animations.
 #include "game/screens/UiKit.h"
 
+#include <algorithm>
+
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 
@@ -70,6 +72,59 @@ void CoverParent::update() {
     }
     rt->setAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
     rt->setSizeDelta({w, h});
+}
+
+engine::Screen::Insets SafeArea::Edges(engine::Vec2 screenPx, engine::Screen::Insets in, float scale, float margin) {
+    if (!(scale > 0)) scale = 1;
+    // A screen taller than 16:9 is a modern phone: its corners are rounded and a status bar or a
+    // notch sits at the top, whether or not anyone told us.
+    if (screenPx.x > 0 && screenPx.y / screenPx.x > 1.9f) {
+        in.top = std::max(in.top, screenPx.y * 0.035f);
+        in.bottom = std::max(in.bottom, screenPx.y * 0.015f);
+    }
+    return {in.left / scale + margin, in.top / scale + margin, in.right / scale + margin, in.bottom / scale + margin};
+}
+
+engine::Screen::Insets SafeArea::edges() const {
+    engine::Screen& screen = world().service<engine::Screen>();
+    // Pixels per canvas unit come from the canvas itself: the parent's rectangle may not have been
+    // laid out for this screen yet (a fresh node is a default square).
+    float scale = 1;
+    for (engine::Transform* t = &transform(); t; t = t->parent())
+        if (auto* canvas = t->object().getComponent<engine::Canvas>()) {
+            scale = canvas->scaleFactor();
+            break;
+        }
+    return Edges(screen.size(), screen.safeArea(), scale, margin);
+}
+
+void SafeArea::lateUpdate() {
+    auto* rt = object().getComponent<engine::RectTransform>();
+    if (!rt) return;
+    const engine::Screen::Insets e = edges();
+    rt->setAnchors({0, 0}, {1, 1});
+    rt->setPivot({0.5f, 0.5f});
+    rt->setSizeDelta({-(e.left + e.right), -(e.top + e.bottom)});
+    rt->setAnchoredPosition({(e.left - e.right) / 2, (e.bottom - e.top) / 2});
+}
+
+void TallSpread::lateUpdate() {
+    auto* rt = object().getComponent<engine::RectTransform>();
+    if (!rt) return;
+    const float extra = std::max(0.f, rt->parentRect().height - kRefHeight);
+    rt->setAnchoredPosition({rt->anchoredPosition().x, baseY + share * extra});
+}
+
+void Spread(engine::Object& o, float share) {
+    auto* spread = o.addComponent<TallSpread>();
+    if (auto* rt = o.getComponent<engine::RectTransform>()) spread->baseY = rt->anchoredPosition().y;
+    spread->share = share;
+}
+
+engine::Object* SafeNode(engine::World& w, const std::string& name, engine::Transform* parent, float margin) {
+    engine::Object* o = Node(w, name, parent, Fill());
+    o->addComponent<SafeArea>()->margin = margin;
+    return o;
 }
 
 engine::TweenHandle FadeTo(engine::Graphic& g, float alpha, float duration, engine::Ease ease) {

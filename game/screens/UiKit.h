@@ -9,6 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Tween.h"
+#include "engine/platform/Screen.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -60,6 +61,35 @@ public:
     void update() override;
     void start() override { update(); }
 };
+
+// Keeps its rectangle on the part of the screen a player can see and reach: the canvas less the
+// display's safe-area insets, less `margin` (canvas units) from every edge. On a tall phone shape
+// that reports no insets (a browser without them, a headless picture) the top and bottom still keep
+// room for a status bar, a notch and rounded corners. Corner controls hang from it.
+class SafeArea : public engine::Component {
+public:
+    float margin = 0;
+    void start() override { lateUpdate(); }
+    void lateUpdate() override;
+    // The distances it keeps from each edge of its canvas now, in canvas units.
+    engine::Screen::Insets edges() const;
+    // The distances the rectangle keeps from each edge, in canvas units, for a screen of the given
+    // pixel size and insets drawn at `scale` pixels per canvas unit.
+    static engine::Screen::Insets Edges(engine::Vec2 screenPx, engine::Screen::Insets insetsPx, float scale, float margin);
+};
+// Places its element at `baseY` plus `share` of the height its parent has beyond the reference
+// layout's, so a tall screen's extra room is spread through the layout instead of pooling in one
+// gap (y as the element's placement measures it; shorter screens keep `baseY`).
+class TallSpread : public engine::Component {
+public:
+    float baseY = 0, share = 0;
+    void start() override { lateUpdate(); }
+    void lateUpdate() override;
+};
+void Spread(engine::Object& o, float share);
+
+// A node filling `parent` and kept on its safe area (see SafeArea).
+engine::Object* SafeNode(engine::World& w, const std::string& name, engine::Transform* parent, float margin);
 
 // --- animations --------------------------------------------------------------------------------
 engine::TweenHandle FadeTo(engine::Graphic& g, float alpha, float duration, engine::Ease ease = engine::kDefaultEase);

@@ -37,12 +37,27 @@ TEST(OptionsTest, RefusesBadValues) {
         {"--report", "xml"}, {"--wat"}, {"--scene"}, {"--assets"}, {"--audio-out"},
         {"--pointer"}, {"--pointer", "10 jump 3 4"}, {"--threads", "0"}, {"--threads", "65"},
         {"--pause-at", "-3"}, {"--pause-at"},
+        {"--safe-area"}, {"--safe-area", "0,80,0"}, {"--safe-area", "0,80,0,40,5"}, {"--safe-area", "0,-1,0,0"},
+        {"--safe-area", "0,80,,40"}, {"--safe-area", "0,9000,0,0"}, {"--safe-area", "a,b,c,d"},
     };
     for (auto& args : bad) {
         std::string error;
         EXPECT_FALSE(ParseOptions(args, error)) << args[0];
         EXPECT_NE(error.find(args[0]), std::string::npos) << error;
     }
+}
+
+TEST(OptionsTest, SafeAreaIsFourPixelDistancesNoneByDefault) {
+    std::string error;
+    auto none = ParseOptions({}, error);
+    ASSERT_TRUE(none) << error;
+    EXPECT_EQ(none->safeArea[0] + none->safeArea[1] + none->safeArea[2] + none->safeArea[3], 0);
+    auto o = ParseOptions({"--safe-area", "10,132,0,68"}, error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->safeArea[0], 10);
+    EXPECT_EQ(o->safeArea[1], 132);
+    EXPECT_EQ(o->safeArea[2], 0);
+    EXPECT_EQ(o->safeArea[3], 68);
 }
 
 TEST(OptionsTest, BotKindAndDifficulty) {

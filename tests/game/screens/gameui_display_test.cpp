@@ -4,6 +4,7 @@
 
 #include "ScreensMatchFixture.h"
 #include "engine/ui/RectTransform.h"
+#include "game/screens/UiKit.h"
 
 namespace {
 
@@ -24,25 +25,32 @@ TEST_F(GameUiDisplay, RowsAndBarsWaitOutsideUntilPlayThenSlideIn) {
     start(MatchOf(3));
     frames(2);
     ASSERT_EQ(ui()->_gameLeadItems.size(), 4u);
+    // The containers keep a margin from the screen's edges; the rows and bars wait that much
+    // further out, so nothing of them shows before play.
+    ASSERT_TRUE(ui()->edges);
+    const float right = ui()->edges->edges().right, left = ui()->edges->edges().left;
+    EXPECT_GT(right, 0);
+    EXPECT_GT(left, 0);
+    const float rowWait = 150 + right, barWait = -10 - left;
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(Pos(row(i)->object()), (engine::Vec2{150, -35.f - 50.f * i})) << "row " << i;
+        EXPECT_EQ(Pos(row(i)->object()), (engine::Vec2{rowWait, -35.f - 50.f * i})) << "row " << i;
         EXPECT_EQ(&row(i)->transform().parent()->object(), &ui()->anchor_Top_Right->object());
     }
-    EXPECT_FLOAT_EQ(X(ui()->timeBar), -10);
-    EXPECT_FLOAT_EQ(X(ui()->killBar), -10);
-    EXPECT_FLOAT_EQ(X(ui()->coutDownBar), -10);
+    EXPECT_FLOAT_EQ(X(ui()->timeBar), barWait);
+    EXPECT_FLOAT_EQ(X(ui()->killBar), barWait);
+    EXPECT_FLOAT_EQ(X(ui()->coutDownBar), barWait);
     EXPECT_EQ(ui()->txtTime.view->text(), "01:00") << "the intro shows the whole clock";
 
     untilPlay();
     // Row i starts after 0.1 + 0.1 i s: halfway through the arrivals the last rows still wait.
     frames(15);
-    EXPECT_LT(Pos(row(0)->object()).x, 150.f);
-    EXPECT_FLOAT_EQ(Pos(row(3)->object()).x, 150.f);
+    EXPECT_LT(Pos(row(0)->object()).x, rowWait);
+    EXPECT_FLOAT_EQ(Pos(row(3)->object()).x, rowWait);
     frames(30);
     for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(Pos(row(i)->object()).x, -140.f) << "row " << i;
     EXPECT_FLOAT_EQ(X(ui()->timeBar), 172);
     EXPECT_FLOAT_EQ(X(ui()->killBar), 172);
-    EXPECT_FLOAT_EQ(X(ui()->coutDownBar), -10) << "the countdown waits for the last ten seconds";
+    EXPECT_FLOAT_EQ(X(ui()->coutDownBar), barWait) << "the countdown waits for the last ten seconds";
     EXPECT_EQ(ui()->txtTime.view->text(), ui()->txtTime.text);
     EXPECT_EQ(ui()->txtKill.view->text(), "KILLS:0");
 }
@@ -110,7 +118,7 @@ TEST_F(GameUiDisplay, TheCountdownBarComesInAndGoesOutAndANotchLowersBothCorners
     ui()->ShowOrHideTimeCoutDown(true);
     ui()->ShowOrHideTimeCoutDown(false);  // interrupts whatever was running
     frames(30);
-    EXPECT_FLOAT_EQ(X(ui()->coutDownBar), -10);
+    EXPECT_FLOAT_EQ(X(ui()->coutDownBar), -10 - ui()->edges->edges().left) << "back off the screen, past the margin";
 
     engine::Vec2 left = ui()->topLeft->anchoredPosition(), right = ui()->anchor_Top_Right->anchoredPosition();
     ui()->ApplyNotchOffset();
