@@ -443,6 +443,29 @@ Image homeBackground(const Params&, const Context&) {
   return img;
 }
 
+// The icon a phone puts on its home screen and the page's manifest names: the home screen's blue
+// with the logo's fan of cards, edge to edge (a phone rounds or masks the corners itself, and
+// fills what is transparent with black), the cards inside the middle 80 % that a round mask keeps.
+Image appIcon(const Params& p, const Context&) {
+  int size = p.integer("size", 512);
+  Image img(size, size);
+  Pen pen{&img, {0, 0}, float(size) / 512.0f};
+  pen.fill(rect(0, 0, 512, 512), linear({0, 0}, hex("#1d5fbf"), {0, 512}, hex("#123a7a")));
+  pen.fill(circle({256, 230}, 300), radial({256, 230}, 300, hex("#3d8bf0", 0.7f), hex("#3d8bf0", 0)));
+  for (int i = 0; i < 4; ++i) {
+    Pen c = pen;
+    c.about = {320, 300};
+    c.move = {256 * pen.scale, 410 * pen.scale};
+    c.rotate = -33 + float(i) * 22;
+    c.scale = pen.scale * 1.18f;
+    Team t = soldierTeam(i + 1);
+    c.rimmed(rect(268, 80, 372, 230, 14), kCard, 5);
+    c.fill(rect(278, 90, 362, 220, 9).outline(4), t.main);
+    c.fill(suitShape(t.suit, {320, 140}, 56), t.main);
+  }
+  return img;
+}
+
 }  // namespace
 
 void addUiSprites(Registry& r) {
@@ -463,6 +486,7 @@ void addUiSprites(Registry& r) {
   r.sprites["loading_icon"] = loadingIcon;
   r.sprites["logo"] = logo;
   r.sprites["home_background"] = homeBackground;
+  r.sprites["app_icon"] = appIcon;
 }
 
 }  // namespace art
