@@ -60,7 +60,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     auto sprite = [&](const char* name) { return SheetSprite(sheet, name); };
 
     engine::Object* cam = w.createObject("Main Camera");
-    cam->addComponent<engine::Camera>()->setBackgroundColor(Color::rgb(0x14301f));
+    cam->addComponent<engine::Camera>()->setBackgroundColor(kHomeBackdropColor);
     cam->transform().setPosition({0, 0, -10});
     w.createObject("EventSystem")->addComponent<engine::EventSystem>();
 
@@ -73,7 +73,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     bg->setRaycastTarget(false);
     bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
 
-    engine::UiImage* logo = uikit::Image(w, "Logo", root, uikit::Top(0, 140, 600, 338), LoadPicture("UI/logo"));
+    engine::UiImage* logo = uikit::Image(w, "Logo", root, kHomeLogoPlace, LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);
     logo->setPreserveAspect(true);
     // On a screen taller than the reference the title comes down, and the skin and play buttons go

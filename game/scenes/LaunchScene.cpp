@@ -1,4 +1,7 @@
-// The launch scene: the studio's logo on the card-table green while the configuration loads.
+// The launch scene: the home screen's backdrop and logo, in the places the home screen has them,
+// while the configuration loads. The home screen then only adds its controls: from the first
+// picture to the home screen the player sees one screen (in the browser the page's loading screen
+// is this picture too, drawn from the same two files).
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
@@ -10,16 +13,22 @@
 
 void BuildLaunchScene(engine::World& w, engine::Scene&) {
     engine::Object* cam = w.createObject("Main Camera");
-    cam->addComponent<engine::Camera>()->setBackgroundColor(engine::Color::rgb(0x14301f));
+    cam->addComponent<engine::Camera>()->setBackgroundColor(kHomeBackdropColor);
     cam->transform().setPosition({0, 0, -10});
 
     engine::Canvas* canvas = uikit::ScreenCanvas(w, "Canvas", 0);
     engine::Transform* root = &canvas->transform();
-    uikit::Plain(w, "Background", root, uikit::Fill(), engine::Color::rgb(0x14301f))->setRaycastTarget(false);
-    engine::UiImage* logo = uikit::Image(w, "Logo", root, uikit::Center(0, 60, 640, 360), LoadPicture("UI/logo"));
+    engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
+    bg->setRaycastTarget(false);
+    bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
+    engine::UiImage* logo = uikit::Image(w, "Logo", root, kHomeLogoPlace, LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);
     logo->setPreserveAspect(true);
 
     auto* ctr = canvas->object().addComponent<LaunchUICtr>();
     ctr->logo = logo;
+#ifdef __EMSCRIPTEN__
+    // The page faded this logo in over this backdrop while the game downloaded.
+    ctr->fadeLogoIn = false;
+#endif
 }

@@ -2,10 +2,19 @@
 // templates of the loading overlay, the skin popups and the alert.
 #pragma once
 
+#include "engine/core/Math.h"
+#include "game/screens/UiKit.h"
+
 namespace engine {
 class World;
 class Scene;
 }  // namespace engine
+
+// Where the home screen's logo stands on the 720 x 1280 canvas, and the colour behind its backdrop:
+// the launch scene has them in the same places, so the change to the home screen only adds its
+// controls (the browser page's loading screen places the logo by the same numbers).
+inline const uikit::Place kHomeLogoPlace = uikit::Top(0, 140, 600, 338);
+inline constexpr engine::Color kHomeBackdropColor = engine::Color::rgb(0x123a7a);
 
 void BuildLaunchScene(engine::World& w, engine::Scene& scene);
 void BuildHomeScene(engine::World& w, engine::Scene& scene);

@@ -29,7 +29,7 @@ void LoadConfigurationNow() {
 void LaunchUICtr::start() { startRoutine(Launch()); }
 
 engine::Routine LaunchUICtr::Launch() {
-    if (engine::Graphic* g = logo.get()) {
+    if (engine::Graphic* g = logo.get(); g && fadeLogoIn) {
         g->setColor({1, 1, 1, 0});
         co_await uikit::FadeTo(*g, 1, 0.75f, engine::Ease::OutQuad);
     }

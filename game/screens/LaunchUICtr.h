@@ -17,6 +17,9 @@ public:
     // loader's work under way, so the launch never leaves before the configuration is in; a load
     // still unfinished by then is read at once instead.
     float configTimeout = 10.f;
+    // Off where the logo is already up when the scene begins (the browser's page faded it in over
+    // the same backdrop): fading it in again would blink it out first.
+    bool fadeLogoIn = true;
 
     void start() override;
 

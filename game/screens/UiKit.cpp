@@ -5,6 +5,7 @@
 
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/ui/UiSystem.h"
 
 namespace uikit {
 
@@ -63,6 +64,12 @@ engine::Canvas* ScreenCanvas(engine::World& w, const std::string& name, int sort
 void CoverParent::update() {
     auto* rt = object().getComponent<engine::RectTransform>();
     if (!rt || aspect <= 0) return;
+    // A screen's canvas takes the screen's size only when it is drawn: in a scene's first frame it
+    // still has its made-up size, and the backdrop would be drawn that small in the middle of the
+    // screen for one frame. Sized now, the first frame is already the whole screen.
+    if (engine::Transform* up = transform().parent())
+        if (auto* canvas = up->object().getComponent<engine::Canvas>(); canvas && canvas->isRootCanvas())
+            if (auto* ui = world().findService<engine::UiSystem>()) canvas->refresh(ui->screenSize());
     engine::Rect parent = rt->parentRect();
     if (parent.width <= 0 || parent.height <= 0) return;
     float w = parent.width, h = parent.width / aspect;
