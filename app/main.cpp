@@ -23,6 +23,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/io/DataLock.h"
 #include "engine/io/Files.h"
+#include "engine/io/LaterData.h"
 #include "engine/io/Device.h"
 #include "engine/io/Paths.h"
 #include "engine/platform/App.h"
@@ -186,8 +187,10 @@ int main(int argc, char** argv) {
     }
     Supports::ChooseServices(*choice);
     RegisterScenes(world);
-    // A match cannot be played with invisible crowds or table: refuse at once, naming what is missing.
-    std::vector<std::string> missing = MissingMatchAssets();
+    // A match cannot be played with invisible crowds or table: refuse at once, naming what is missing
+    // (the browser's match files, still downloading, are waited for when a match begins).
+    std::vector<std::string> missing;
+    if (engine::laterData() == engine::LaterData::Here) missing = MissingMatchAssets();
     if (!missing.empty()) {
         for (const std::string& m : missing)
             std::fprintf(stderr, "suitstorm: cannot play without %s (not found under %s)\n", m.c_str(),

@@ -64,7 +64,21 @@ add_library(pugixml::pugixml ALIAS suitstorm_pugixml)
 # The desktop back end's files stay out; suitstorm_library drops what matches.
 set(SUITSTORM_EXCLUDE_SOURCES "/engine/platform/App\\.cpp$")
 
-# suitstorm_web_program(TARGET): links the program as suitstorm.js + .wasm + .data beside the page.
+# What of data/ only a match needs (its world sheets, its interface sheet, its sounds): packed
+# apart into suitstorm-match.data, which the page fetches while the home screen shows, so the
+# first download holds only what the launch and home screens read. Anything not named here is in
+# the first download. Entries are files or folders under data/; one that is missing stops the build.
+set(SUITSTORM_WEB_MATCH_DATA Game UI/gameui.png UI/gameui.xml
+  Audio/bg1.ogg Audio/battle_anim.ogg Audio/cont_down.ogg Audio/fail.ogg Audio/fall_in_hole.ogg
+  Audio/fight1.ogg Audio/fight2.ogg Audio/kille_hero.ogg Audio/pickup.ogg Audio/timeout.ogg
+  Audio/walk.ogg Audio/win.ogg)
+# The page's own pictures (the loading screen is the launch screen: its backdrop and logo; the
+# icons): served beside the page, the game reads the page's copies of the first two.
+set(SUITSTORM_WEB_PAGE_PICTURES UI/home_bg.png UI/logo.png Web/icon_180.png Web/icon_192.png Web/icon_512.png)
+find_program(SUITSTORM_NODE node REQUIRED)
+
+# suitstorm_web_program(TARGET): links the program as suitstorm.js + .wasm + .data beside the page,
+# with the match's package and the page's files.
 function(suitstorm_web_program target)
   file(GLOB hooks CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/web/*.cpp)
   target_sources(${target} PRIVATE ${hooks})
@@ -72,7 +86,11 @@ function(suitstorm_web_program target)
   if(NOT EXISTS ${font})
     message(FATAL_ERROR "the browser build ships ${font} (package fonts-dejavu-core)")
   endif()
-  target_link_options(${target} PRIVATE
+  set(apart)
+  foreach(entry ${SUITSTORM_WEB_MATCH_DATA} ${SUITSTORM_WEB_PAGE_PICTURES} Web)
+    list(APPEND apart "SHELL:--exclude-file */data/${entry}")
+  endforeach()
+  target_link_options(${target} PRIVATE ${apart}
     "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/data"
     "SHELL:--preload-file ${font}@/fonts/DejaVuSans.ttf"
     "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/web/pre.js"
@@ -84,9 +102,36 @@ function(suitstorm_web_program target)
   file(GLOB_RECURSE shipped CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/*)
   set_property(TARGET ${target} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/pre.js ${shipped})
   set_target_properties(${target} PROPERTIES SUFFIX ".js")
-  # The page and its icon beside the program, as served.
-  foreach(f index.html icon.svg sw.js manifest.webmanifest)
-    add_custom_command(TARGET ${target} POST_BUILD
-      COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_SOURCE_DIR}/web/${f} $<TARGET_FILE_DIR:${target}>/${f})
+  # The match's package, remade when one of its files changes.
+  set(match_files)
+  foreach(entry ${SUITSTORM_WEB_MATCH_DATA})
+    if(IS_DIRECTORY ${CMAKE_SOURCE_DIR}/data/${entry})
+      file(GLOB_RECURSE in CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/${entry}/*)
+      list(APPEND match_files ${in})
+    else()
+      list(APPEND match_files ${CMAKE_SOURCE_DIR}/data/${entry})
+    endif()
   endforeach()
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/suitstorm-match.data
+    COMMAND ${SUITSTORM_NODE} ${CMAKE_SOURCE_DIR}/web/pack.mjs ${CMAKE_BINARY_DIR}/suitstorm-match.data
+            ${CMAKE_SOURCE_DIR}/data ${SUITSTORM_WEB_MATCH_DATA}
+    DEPENDS ${CMAKE_SOURCE_DIR}/web/pack.mjs ${match_files} VERBATIM)
+  # The page, its worker, manifest and pictures beside the program, as served: copied whenever
+  # one changes, whether or not the program is relinked.
+  set(page_files)
+  foreach(f index.html sw.js manifest.webmanifest)
+    list(APPEND page_files ${CMAKE_SOURCE_DIR}/web/${f})
+  endforeach()
+  foreach(f ${SUITSTORM_WEB_PAGE_PICTURES})
+    list(APPEND page_files ${CMAKE_SOURCE_DIR}/data/${f})
+  endforeach()
+  set(page_copies)
+  foreach(f ${page_files})
+    get_filename_component(name ${f} NAME)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}
+      COMMAND ${CMAKE_COMMAND} -E copy ${f} ${CMAKE_BINARY_DIR}/${name} DEPENDS ${f} VERBATIM)
+    list(APPEND page_copies ${CMAKE_BINARY_DIR}/${name})
+  endforeach()
+  add_custom_target(${target}_page DEPENDS ${CMAKE_BINARY_DIR}/suitstorm-match.data ${page_copies})
+  add_dependencies(${target} ${target}_page)
 endfunction()

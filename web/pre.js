@@ -39,13 +39,114 @@ var Module = typeof Module !== 'undefined' ? Module : {};
       if (typeof EXITSTATUS === 'number' && EXITSTATUS !== 0 && Module.onProgramEnded) Module.onProgramEnded(EXITSTATUS);
     });
   }
+
+  // Files of the game kept apart from its main data package. The page's own pictures (its loading
+  // screen is the launch screen: the same backdrop and logo) are read from the page's copies, so
+  // they cross the network once; the match's package is fetched while the home screen shows.
+  var pagePictures = {'UI/home_bg.png': 'home_bg.png', 'UI/logo.png': 'logo.png'};
+  var matchPackage = 'suitstorm-match.data';
+  function locate(name) { return Module.locateFile ? Module.locateFile(name, '') : name; }
+  function put(where, bytes) {
+    var dir = where.slice(0, where.lastIndexOf('/'));
+    FS.mkdirTree(dir);
+    FS.writeFile(where, bytes);
+  }
+  // The match's package: a little-endian 32-bit length, that many bytes of JSON listing
+  // [path, size] in order, then the files' bytes one after the other (web/pack.mjs).
+  function unpack(bytes) {
+    var view = new DataView(bytes.buffer, bytes.byteOffset, bytes.byteLength);
+    if (bytes.length < 4) throw new Error(matchPackage + ' is cut off');
+    var head = view.getUint32(0, true);
+    if (4 + head > bytes.length) throw new Error(matchPackage + ' is cut off');
+    var list = JSON.parse(new TextDecoder().decode(bytes.subarray(4, 4 + head)));
+    var at = 4 + head, files = [];
+    list.forEach(function (entry) {
+      if (at + entry[1] > bytes.length) throw new Error(matchPackage + ' is cut off');
+      files.push([entry[0], bytes.subarray(at, at + entry[1])]);
+      at += entry[1];
+    });
+    if (at !== bytes.length) throw new Error(matchPackage + ' has ' + (bytes.length - at) + ' bytes too many');
+    // Written only once all of it is known to be whole: the game never reads half a package.
+    files.forEach(function (f) { put('/data/' + f[0], f[1]); });
+  }
+
   if (!inBrowser) {
-    // Under node (the headless bot) the program reads its code from beside itself: this
-    // emscripten would hand the path to node's fetch, which takes only URLs.
-    if (typeof process === 'object' && !Module.wasmBinary)
-      Module.wasmBinary = require('fs').readFileSync(require('path').join(__dirname, 'suitstorm.wasm'));
+    // Under node (the headless bot) every file is read from beside the program before main: this
+    // emscripten would hand a path to node's fetch, which takes only URLs.
+    if (typeof process === 'object') {
+      var fs = require('fs'), path = require('path');
+      var beside = function (name) { return path.join(__dirname, name); };
+      if (!Module.wasmBinary) Module.wasmBinary = fs.readFileSync(beside('suitstorm.wasm'));
+      Module.preRun = Module.preRun || [];
+      Module.preRun.push(function () {
+        for (var where in pagePictures) put('/data/' + where, fs.readFileSync(beside(pagePictures[where])));
+        unpack(new Uint8Array(fs.readFileSync(beside(matchPackage))));
+      });
+    }
     return;
   }
+
+  // The page's pictures, before main: the browser has them already (the loading screen shows
+  // them), so this asks its cache, not the network.
+  Module.preRun = Module.preRun || [];
+  Module.preRun.push(function () {
+    Object.keys(pagePictures).forEach(function (where) {
+      var name = pagePictures[where];
+      addRunDependency('picture ' + name);
+      fetch(locate(name)).then(function (r) {
+        if (!r.ok) throw new Error(name + ': HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buffer) {
+        put('/data/' + where, new Uint8Array(buffer));
+        removeRunDependency('picture ' + name);
+      }).catch(function (e) {
+        if (Module.onDownloadFailed) Module.onDownloadFailed(name, e);
+      });
+    });
+  });
+
+  // The match's package, in the background once the home screen takes taps (the program asks,
+  // engine/io/LaterData.cpp): a failed try is tried again a few times, then the state is
+  // "failed" and the page tells the player when the game needs it.
+  var later = {state: 'idle', error: null, tries: 0, done: []};
+  Module.onLaterData = function (then) {
+    if (later.state === 'here') then(); else later.done.push(then);
+  };
+  Module.fetchLaterData = function () {
+    if (later.state !== 'idle') return;
+    later.state = 'arriving';
+    later.askedMs = performance.now();
+    var attempt = function () {
+      later.tries++;
+      fetch(locate(matchPackage)).then(function (r) {
+        if (!r.ok) throw new Error(matchPackage + ': HTTP ' + r.status);
+        return r.arrayBuffer();
+      }).then(function (buffer) {
+        unpack(new Uint8Array(buffer));
+        later.state = 'here';
+        console.log('suitstorm: the match\'s files are in (' + (buffer.byteLength / 1048576).toFixed(2) + ' MB)');
+        later.done.splice(0).forEach(function (f) { f(); });
+      }).catch(function (e) {
+        console.warn('suitstorm: downloading the match\'s files, try ' + later.tries + ': ' + e);
+        if (later.tries < 3) { setTimeout(attempt, 2000 * later.tries); return; }
+        later.state = 'failed';
+        later.error = e;
+        if (later.needed && Module.onDownloadFailed) Module.onDownloadFailed(matchPackage, e);
+      });
+    };
+    attempt();
+  };
+  // For the program (engine/io/LaterData.cpp): 0 here, 1 arriving, 2 failed. Asked by a caller
+  // that needs the files, the download starts if it has not, and a failure is told to the player.
+  Module.laterDataState = function (needed) {
+    if (needed) {
+      later.needed = true;
+      if (later.state === 'idle') Module.fetchLaterData();
+      if (later.state === 'failed' && Module.onDownloadFailed) Module.onDownloadFailed(matchPackage, later.error);
+    }
+    return later.state === 'here' ? 0 : later.state === 'failed' ? 2 : 1;
+  };
+  window.suitstormLaterData = later;
 
   var syncing = false, again = false;
   function flush() {

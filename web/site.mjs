@@ -1,7 +1,8 @@
 // Lays out the site a static host serves, alone in its own folder: node web/site.mjs BUILD_DIR
-// writes BUILD_DIR/site/ with the page, its worker, manifest and icon, and the program's files
-// (suitstorm.js, .wasm, .data) under names that carry a hash of their content, so a host may
-// keep them for good and a new build is a new name. Beside each compressible file go its brotli
+// writes BUILD_DIR/site/ with the page, its worker and manifest, and the program's files
+// (suitstorm.js, .wasm, .data, the match's package) and the page's pictures (the loading
+// screen's backdrop and logo, the icons) under names that carry a hash of their content, so a
+// host may keep them for good and a new build is a new name. Beside each compressible file go its brotli
 // (.br) and gzip (.gz) forms, made once here rather than on every request. Nothing of the build
 // (CMakeCache.txt, build.ninja, objects) is copied.
 import crypto from 'node:crypto';
@@ -36,21 +37,28 @@ function compress(name) {
 
 fs.mkdirSync(site, { recursive: true });
 const names = {};
-for (const plain of ['suitstorm.wasm', 'suitstorm.data', 'suitstorm.js']) {
+const program = ['suitstorm.wasm', 'suitstorm.data', 'suitstorm-match.data', 'suitstorm.js'];
+const pictures = ['home_bg.png', 'logo.png', 'icon_180.png', 'icon_192.png', 'icon_512.png'];
+for (const plain of [...program, ...pictures]) {
   const bytes = fs.readFileSync(path.join(build, plain));
   const ext = path.extname(plain);
   names[plain] = `${path.basename(plain, ext)}.${hashOf(bytes)}${ext}`;
   put(names[plain], bytes);
 }
 
-// The page names the hashed files: the program's loader asks for its .wasm and .data by their
-// plain names through Module.locateFile, which maps them.
-const page = fs.readFileSync(path.join(here, 'index.html'), 'utf8')
-  .replace('/*SUITSTORM_FILES*/{}', JSON.stringify(names))
-  .replace('src="suitstorm.js"', `src="${names['suitstorm.js']}"`);
-if (page.includes('SUITSTORM_FILES') || !page.includes(names['suitstorm.js']))
+// The page and the manifest name the hashed files where they name a file in quotes; the
+// program's loader and web/pre.js ask for theirs by the plain names through Module.locateFile,
+// which the map maps.
+function named(text) {
+  for (const [plain, hashed] of Object.entries(names)) text = text.split(`"${plain}"`).join(`"${hashed}"`);
+  return text;
+}
+const page = named(fs.readFileSync(path.join(here, 'index.html'), 'utf8'))
+  .replace('/*SUITSTORM_FILES*/{}', JSON.stringify(names));
+if (page.includes('SUITSTORM_FILES') || !page.includes(`src="${names['suitstorm.js']}"`))
   throw new Error('web/site.mjs: web/index.html lacks its file map or its script tag');
 put('index.html', Buffer.from(page));
+put('manifest.webmanifest', Buffer.from(named(fs.readFileSync(path.join(here, 'manifest.webmanifest'), 'utf8'))));
 // The worker keeps the hashed files of this build; its own bytes change with them, so the browser
 // installs it anew for each build and drops the old one's cache.
 const hashed = Object.values(names);
@@ -58,10 +66,9 @@ const worker = fs.readFileSync(path.join(here, 'sw.js'), 'utf8')
   .replace('/*SUITSTORM_HASHED*/[]', JSON.stringify(hashed))
   .replace("'suitstorm-dev'", `'suitstorm-${hashOf(Buffer.from(hashed.join()))}'`);
 put('sw.js', Buffer.from(worker));
-for (const f of ['icon.svg', 'manifest.webmanifest']) put(f, fs.readFileSync(path.join(here, f)));
 
 // The files of earlier builds go.
-const keep = new Set([...hashed, 'index.html', 'sw.js', 'icon.svg', 'manifest.webmanifest']);
+const keep = new Set([...hashed, 'index.html', 'sw.js', 'manifest.webmanifest']);
 for (const f of fs.readdirSync(site)) {
   const base = f.replace(/\.(br|gz)$/, '');
   if (!keep.has(base)) fs.rmSync(path.join(site, f), { force: true, recursive: true });

@@ -1,12 +1,13 @@
 // The page's service worker. The program's files carry a hash of their content in their names
 // (web/site.mjs), so a copy once kept is right for good: those are answered from the worker's
-// cache. The page registers the worker only once they are all downloaded, so the worker fills its
-// cache from the browser's own copies of the page's downloads (cache: 'force-cache') and nothing
-// crosses the network twice. The page itself is asked of the network first (a new build is never
+// cache. The page registers the worker only once they are all downloaded (the match's package
+// too, which arrives while the home screen shows), so the worker fills its cache from the
+// browser's own copies of the page's downloads (cache: 'force-cache') and nothing crosses the
+// network twice. The page itself is asked of the network first (a new build is never
 // hidden behind an old page) and kept, so a page once loaded also opens without a connection.
 const CACHE = 'suitstorm-dev';
 const HASHED = /*SUITSTORM_HASHED*/[];
-const PAGE = ['./', 'icon.svg', 'manifest.webmanifest'];
+const PAGE = ['./', 'manifest.webmanifest'];
 
 function keep(cache, url) {
   return fetch(new Request(url, { cache: 'force-cache' })).then(response => {

@@ -6,6 +6,7 @@
 #include "engine/core/Object.h"
 #include "engine/core/Settings.h"
 #include "engine/core/World.h"
+#include "engine/io/LaterData.h"
 #include "engine/input/Input.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -92,6 +93,9 @@ void HomeUICtr::ShowMainBtns() {
     if (engine::UiImage* play = btnPlay.get()) tweens.append(seq, uikit::FadeTo(*play, 1, 0.35f, engine::Ease::InQuad));
     tweens.appendCallback(seq, [this] {
         if (engine::UiImage* play = btnPlay.get()) play->setRaycastTarget(true);
+        // The home screen takes taps: only now does the browser fetch the match's files, so the
+        // first download holds no more than this screen needs.
+        engine::fetchLaterData();
         if (engine::CanvasGroup* group = nameGroup.get()) {
             group->setInteractable(true);
             group->setBlocksRaycasts(true);

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/World.h"
+#include "engine/io/LaterData.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/resources/Resources.h"
@@ -117,6 +118,13 @@ engine::Routine Loading::Run() {
 }
 
 engine::Routine Loading::LoadNextScene() {
+    // In the browser the match's files may still be on their way (they download while the home
+    // screen shows): the cover and its icon stay up until they are in. A failed download is told
+    // by the page, over the game, with a way to try again.
+    if (engine::laterData() != engine::LaterData::Here) {
+        engine::logDebug("Loading: waiting for the game's files still downloading");
+        co_await engine::WaitUntil{[] { return engine::laterData(true) == engine::LaterData::Here; }};
+    }
     world().loadScene("LoadingScene");
     // Scene loads are carried out at the end of the frame that asks for them; one frame later the
     // intermediate scene is in place.

@@ -106,22 +106,28 @@ async function homePlace(page, what) {
   }, what);
 }
 
-// The page and program as built (in the build folder, under their plain names), with the data file missing (404) or cut off after a tenth.
-function brokenDataServer(mode) {
-  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.svg': 'image/svg+xml' };
+// The page and program as built (in the build folder, under their plain names), with one file
+// missing (404), cut off after a tenth, or held back until the test lets it go.
+const downloadFailed = 'The game could not be downloaded. Check the connection and try again.';
+function testServer(mode, file) {
+  const types = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+  const served = ['index.html', 'suitstorm.js', 'suitstorm.wasm', 'suitstorm.data', 'suitstorm-match.data',
+                  'home_bg.png', 'logo.png', 'icon_180.png', 'icon_192.png'];
+  let release;
+  const held = new Promise(r => { release = r; });
   const server = http.createServer((req, res) => {
     const name = new URL(req.url, 'http://x').pathname.slice(1) || 'index.html';
-    if (name === 'suitstorm.data') {
-      if (mode === 'missing') { res.writeHead(404).end(); return; }
-      const data = fs.readFileSync(path.join(buildDir, name));
-      res.writeHead(200, { 'Content-Type': 'application/octet-stream', 'Content-Length': data.length });
-      res.write(data.subarray(0, data.length / 10));
-      setTimeout(() => res.socket.destroy(), 200);
-      return;
-    }
-    if (!['index.html', 'suitstorm.js', 'suitstorm.wasm', 'icon.svg'].includes(name)) { res.writeHead(404).end(); return; }
-    res.writeHead(200, { 'Content-Type': types[path.extname(name)] }).end(fs.readFileSync(path.join(buildDir, name)));
+    if (!served.includes(name)) { res.writeHead(404).end(); return; }
+    const data = fs.readFileSync(path.join(buildDir, name));
+    const type = { 'Content-Type': types[path.extname(name)] || 'application/octet-stream' };
+    if (name !== file) { res.writeHead(200, type).end(data); return; }
+    if (mode === 'missing') { res.writeHead(404).end(); return; }
+    if (mode === 'held') { held.then(() => res.writeHead(200, type).end(data)); return; }
+    res.writeHead(200, { ...type, 'Content-Length': data.length });
+    res.write(data.subarray(0, data.length / 10));
+    setTimeout(() => res.socket.destroy(), 200);
   });
+  server.release = release;
   return new Promise(resolve => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
@@ -152,6 +158,28 @@ try {
   if (!loaded || error) throw new Error('no game on the page');
   const firstFrame = await page.evaluate(() => window.suitstormFirstFrameMs);
   console.log(`     first frame ${Math.round(firstFrame)} ms after navigation (${Date.now() - started} ms by the test's clock)`);
+  // What a screen reader and a phone's home screen are given: the canvas's name, the loading
+  // words as a live region, and icons as PNG pictures of the sizes they claim.
+  const named = await page.evaluate(async () => {
+    const c = document.getElementById('canvas'), s = document.getElementById('status');
+    const size = async href => {
+      const b = new Uint8Array(await (await fetch(href)).arrayBuffer());
+      const png = [0x89, 0x50, 0x4e, 0x47].every((v, i) => b[i] === v);
+      const v = new DataView(b.buffer);
+      return png ? `${v.getUint32(16)}x${v.getUint32(20)}` : 'not a PNG';
+    };
+    const manifest = await (await fetch(document.querySelector('link[rel=manifest]').href)).json();
+    const base = new URL(document.querySelector('link[rel=manifest]').href);
+    return {
+      label: c.getAttribute('aria-label'), role: c.getAttribute('role'), live: s.getAttribute('aria-live'),
+      touch: await size(document.querySelector('link[rel=apple-touch-icon]').href),
+      manifest: await Promise.all(manifest.icons.map(async i => `${i.type} ${i.sizes} ${await size(new URL(i.src, base))}`)),
+    };
+  });
+  check(/Suitstorm/.test(named.label || '') && named.role === 'application' && named.live === 'polite',
+        `the canvas is named ("${named.label}") and the loading words are a live region (aria-live ${named.live})`);
+  check(named.touch === '180x180' && named.manifest.join() === 'image/png 192x192 192x192,image/png 512x512 512x512',
+        `the phone's home-screen icon and the manifest's icons are PNG pictures (${named.touch}; ${named.manifest.join('; ')})`);
   const canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   check(canvas[0] === W * RATIO && canvas[1] === H * RATIO, `the canvas is drawn at device pixels (${canvas.join('x')})`);
 
@@ -304,22 +332,60 @@ try {
         'without a connection the page opens again, medals and all');
   await page.setOfflineMode(false);
 
-  // 6. A download that fails or is cut off is an error on the page, never a blank canvas.
-  for (const mode of ['missing', 'cut']) {
-    const bad = await brokenDataServer(mode);
+  // 6. A download that fails or is cut off is an error on the page in the player's words, never a
+  // blank canvas, and it is announced: the status line is a live region, an alert once it fails.
+  for (const [mode, file] of [['missing', 'suitstorm.data'], ['cut', 'suitstorm.data'], ['missing', 'logo.png']]) {
+    const bad = await testServer(mode, file);
     const p = await browser.newPage();
     await p.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
     await p.goto(`http://127.0.0.1:${bad.address().port}/`);
-    await until(p, () => window.suitstormError, null, 30000, `the error of a ${mode} data file`);
-    const shown = await p.evaluate(() => ({
-      text: document.getElementById('status').textContent,
-      cover: !document.getElementById('cover').classList.contains('gone'),
-      retry: getComputedStyle(document.getElementById('retry')).display !== 'none',
-    }));
-    check(shown.cover && shown.retry && /could not be downloaded/.test(shown.text),
-          `a ${mode} data file is told on the page ("${shown.text}")`);
+    await until(p, () => window.suitstormError, null, 30000, `the error of a ${mode} ${file}`);
+    const shown = await p.evaluate(() => {
+      const s = document.getElementById('status');
+      return { text: s.textContent, live: s.getAttribute('aria-live'), role: s.getAttribute('role'),
+               cover: !document.getElementById('cover').classList.contains('gone'),
+               retry: getComputedStyle(document.getElementById('retry')).display !== 'none' };
+    });
+    check(shown.cover && shown.retry && shown.text === downloadFailed && shown.live === 'assertive' && shown.role === 'alert',
+          `a ${mode} ${file} is told on the page and announced ("${shown.text}", ${shown.role}, aria-live ${shown.live})`);
     await p.close();
     bad.close();
+  }
+
+  // The match's files arrive while the home screen shows. A tap on play before they are in shows
+  // the loading cover until they are, then the match starts; a failed download is told.
+  {
+    const slow = await testServer('held', 'suitstorm-match.data');
+    const p = await browser.newPage();
+    await p.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+    await p.goto(`http://127.0.0.1:${slow.address().port}/`);
+    const play = await homePlace(p, 'play');
+    if (play) await p.touchscreen.tap(play.x, play.y);
+    await sleep(3000);
+    const [middle] = await colours(p, [[60, 150]]);
+    const waiting = await p.evaluate(() => ({ scene: Module.ccall('suitstorm_scene_name', 'string', [], []),
+                                              state: window.suitstormLaterData.state, error: window.suitstormError || null }));
+    check(play && waiting.scene === 'HomeScene' && waiting.state === 'arriving' && !waiting.error && kinds.green(middle),
+          `a tap on play before the match's files are in shows the loading cover (${JSON.stringify(waiting)}, rgb ${middle})`);
+    slow.release();
+    check(await until(p, () => Module.ccall('suitstorm_scene_name', 'string', [], []) === 'GameScene', null, 30000, 'the match once its files are in'),
+          'once the match\'s files are in, the match starts');
+    await p.close();
+    slow.close();
+
+    const none = await testServer('missing', 'suitstorm-match.data');
+    const q = await browser.newPage();
+    await q.setViewport({ width: W, height: H, deviceScaleFactor: RATIO, isMobile: true, hasTouch: true });
+    await q.goto(`http://127.0.0.1:${none.address().port}/`);
+    const play2 = await homePlace(q, 'play');
+    const onHome = await q.evaluate(() => window.suitstormError || null);
+    if (play2) await q.touchscreen.tap(play2.x, play2.y);
+    await until(q, () => window.suitstormError, null, 30000, 'the error of the match\'s missing files');
+    const told = await q.evaluate(() => document.getElementById('status').textContent);
+    check(play2 && !onHome && told === downloadFailed,
+          `the match's files missing: the home screen plays on until play is tapped, then the page says "${told}"`);
+    await q.close();
+    none.close();
   }
 
   // 7. Desktop windows: the game stands in a centred column, and a mouse click on play starts a

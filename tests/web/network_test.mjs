@@ -43,9 +43,9 @@ const MB = n => `${(n / 1048576).toFixed(2)} MB`;
 // compressed forms; nothing of the build.
 const files = fs.readdirSync(site);
 check(!files.some(f => /CMakeCache|\.ninja|CMakeFiles|\.o$|^deps$/.test(f)), `nothing of the build in the site (${files.length} files)`);
-const hashed = files.filter(f => /^suitstorm\.[0-9a-f]{12}\.(js|wasm|data)$/.test(f));
-check(hashed.length === 3 && !files.includes('suitstorm.js') && !files.includes('suitstorm.data'),
-      `the program's files carry a content hash in their names (${hashed.join(', ')})`);
+const hashed = files.filter(f => /^(suitstorm|suitstorm-match|home_bg|logo|icon_\d+)\.[0-9a-f]{12}\.(js|wasm|data|png)$/.test(f));
+check(hashed.length === 9 && !files.includes('suitstorm.js') && !files.includes('suitstorm.data') && !files.some(f => f.endsWith('.svg')),
+      `the program's files and the page's pictures carry a content hash in their names (${hashed.join(', ')})`);
 const plainBytes = hashed.reduce((n, f) => n + fs.statSync(path.join(site, f)).size, 0);
 
 const server = await serve(site, 0);
@@ -102,11 +102,25 @@ function get(name, headers = {}) {
 }
 
 // 2. A browser: a first visit, a reload and an offline start, each until the home screen takes a tap.
+// A home screen just built takes taps for a moment before its set-up (at its first frame) hides
+// the buttons for their entrance: the tap counts from the first sighting of a readiness that then
+// holds for 300 ms.
 async function untilTap(page) {
-  await page.waitForFunction(() => window.suitstormError || (window.suitstormTapMs = window.suitstormTapMs ||
-    ((() => { try { const s = Module.calledRun && Module.ccall('suitstorm_home_place', 'string', ['string'], ['play']);
-                    return s && s !== 'null' && JSON.parse(s).ready; } catch { return false; } })() && performance.now())),
-                              { timeout: 120000, polling: 50 });
+  await page.evaluate(() => { window.suitstormTapMs = 0; window.suitstormReadySince = 0; });
+  await page.waitForFunction(() => {
+    if (window.suitstormError) return true;
+    let ready = false;
+    try {
+      const s = Module.calledRun && Module.ccall('suitstorm_home_place', 'string', ['string'], ['play']);
+      ready = !!(s && s !== 'null' && JSON.parse(s).ready);
+    } catch { ready = false; }
+    const now = performance.now();
+    if (!ready) { window.suitstormReadySince = 0; return false; }
+    if (!window.suitstormReadySince) window.suitstormReadySince = now;
+    if (now - window.suitstormReadySince < 300) return false;
+    window.suitstormTapMs = window.suitstormReadySince;
+    return true;
+  }, { timeout: 120000, polling: 50 });
   const error = await page.evaluate(() => window.suitstormError || null);
   if (error) throw new Error(error);
   return page.evaluate(() => window.suitstormTapMs);
@@ -126,13 +140,24 @@ for (let run = 0; run < runs; ++run) {
     let mark = wire();
     await page.goto(`${origin}/`);
     const firstTap = await untilTap(page);
-    const first = wire() - mark;
     // The worker settles (registered after the first frame, filling its cache), then the rest of
     // the visit's requests are counted too.
     await page.waitForFunction(async () => navigator.serviceWorker.controller ||
                                  (await navigator.serviceWorker.getRegistration())?.active, { timeout: 30000, polling: 200 });
     await new Promise(r => setTimeout(r, 1000));
     const visit = served.slice(), visitBytes = wire() - mark;
+    // What the home screen needs comes first: the match's package is asked for only once the home
+    // screen takes taps (the launch screen alone stands for over a second after the first frame).
+    // The bytes before a tap are those of the requests made before that moment, by the page's
+    // own clock: the match's package starts at it, and a test's poll would see the tap late.
+    const order = await page.evaluate(() => {
+      const asked = window.suitstormLaterData.askedMs;
+      const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];
+      return { frame: window.suitstormFirstFrameMs, asked,
+               before: all.filter(e => e.startTime < asked).reduce((n, e) => n + e.transferSize, 0),
+               match: all.filter(e => /suitstorm-match\./.test(e.name)).map(e => e.startTime) };
+    });
+    const first = order.before;
     if (fast3g) await page.emulateNetworkConditions(null);
 
     served = [];
@@ -156,6 +181,9 @@ for (let run = 0; run < runs; ++run) {
                 `reload ${kB(f.reload)}, a tap at ${Math.round(reloadTap)} ms; offline start a tap at ${Math.round(offlineTap)} ms`);
     console.log(`     reload asked: ${reload.map(r => `${r.path} ${r.status}`).join(', ')}`);
     check(twice.length === 0, `nothing crossed the network twice${twice.length ? ': ' + JSON.stringify(twice) : ''}`);
+    check(order.match.length === 1 && order.match[0] >= order.asked && order.asked >= order.frame + 1000,
+          `the match's package is fetched once the home screen takes taps (asked at ${Math.round(order.asked)} ms, ` +
+          `first frame at ${Math.round(order.frame)} ms, the test saw a tap taken at ${Math.round(firstTap)} ms)`);
     check(f.visit < plainBytes * 0.8, `the first visit comes compressed (${MB(f.visit)} of ${MB(plainBytes)})`);
     check(f.first <= 3e6, `a first visit transfers at most 3 MB before the home screen takes a tap (${(f.first / 1e6).toFixed(2)} MB)`);
     check(f.reload <= 100 * 1024 && reload.every(r => !/suitstorm\.[0-9a-f]+\./.test(r.path)),
