@@ -78,7 +78,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     logo->setPreserveAspect(true);
     // On a screen taller than the reference the title comes down, and the skin and play buttons go
     // up with the table's rim, which the background raises as it grows: the room is shared out.
-    uikit::Spread(logo->object(), -0.22f);
+    uikit::Spread(logo->object(), kHomeLogoSpread);
 
     // The controls in the corners hang from the screen's safe area, clear of notches and rounded
     // corners; the drawer and its button get their own, drawn over the drawer's shield.

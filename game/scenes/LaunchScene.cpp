@@ -24,6 +24,7 @@ void BuildLaunchScene(engine::World& w, engine::Scene&) {
     engine::UiImage* logo = uikit::Image(w, "Logo", root, kHomeLogoPlace, LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);
     logo->setPreserveAspect(true);
+    uikit::Spread(logo->object(), kHomeLogoSpread);
 
     auto* ctr = canvas->object().addComponent<LaunchUICtr>();
     ctr->logo = logo;

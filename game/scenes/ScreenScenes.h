@@ -14,6 +14,8 @@ class Scene;
 // the launch scene has them in the same places, so the change to the home screen only adds its
 // controls (the browser page's loading screen places the logo by the same numbers).
 inline const uikit::Place kHomeLogoPlace = uikit::Top(0, 140, 600, 338);
+// The share of a tall screen's extra height the logo comes down by (uikit::Spread).
+inline constexpr float kHomeLogoSpread = -0.22f;
 inline constexpr engine::Color kHomeBackdropColor = engine::Color::rgb(0x123a7a);
 
 void BuildLaunchScene(engine::World& w, engine::Scene& scene);

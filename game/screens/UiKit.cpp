@@ -61,15 +61,22 @@ engine::Canvas* ScreenCanvas(engine::World& w, const std::string& name, int sort
     return canvas;
 }
 
+// A screen's canvas takes the screen's size only when it is drawn: in a scene's first frame it
+// still has its made-up size (100 units), and what is sized or placed from it would be drawn that
+// frame in the wrong place (the backdrop small in the middle of the screen, the title higher than
+// in the next frame). Laid out now, the first frame is already right.
+namespace {
+void LayOutScreenParent(engine::Component& c) {
+    if (engine::Transform* up = c.transform().parent())
+        if (auto* canvas = up->object().getComponent<engine::Canvas>(); canvas && canvas->isRootCanvas())
+            if (auto* ui = c.world().findService<engine::UiSystem>()) canvas->refresh(ui->screenSize());
+}
+}  // namespace
+
 void CoverParent::update() {
     auto* rt = object().getComponent<engine::RectTransform>();
     if (!rt || aspect <= 0) return;
-    // A screen's canvas takes the screen's size only when it is drawn: in a scene's first frame it
-    // still has its made-up size, and the backdrop would be drawn that small in the middle of the
-    // screen for one frame. Sized now, the first frame is already the whole screen.
-    if (engine::Transform* up = transform().parent())
-        if (auto* canvas = up->object().getComponent<engine::Canvas>(); canvas && canvas->isRootCanvas())
-            if (auto* ui = world().findService<engine::UiSystem>()) canvas->refresh(ui->screenSize());
+    LayOutScreenParent(*this);
     engine::Rect parent = rt->parentRect();
     if (parent.width <= 0 || parent.height <= 0) return;
     float w = parent.width, h = parent.width / aspect;
@@ -118,6 +125,7 @@ void SafeArea::lateUpdate() {
 void TallSpread::lateUpdate() {
     auto* rt = object().getComponent<engine::RectTransform>();
     if (!rt) return;
+    LayOutScreenParent(*this);
     const float extra = std::max(0.f, rt->parentRect().height - kRefHeight);
     rt->setAnchoredPosition({rt->anchoredPosition().x, baseY + share * extra});
 }
