@@ -198,15 +198,8 @@ Vec2 FairBot::SkirtHoles(Vec2 me, Vec2 heading, Vec2 want, const std::vector<Hol
 }
 
 void FairBot::update() {
-    GameSceneMgr* mgr = GameSceneMgr::Instance;
     auto& input = world().service<engine::Input>();
-    if (!mgr || !mgr->IsStarted() || mgr->IsGameOver() || !mgr->Me() || mgr->Me()->isDead) {
-        if (pressed_) {
-            input.feedPointerUp(pointer_);
-            pressed_ = false;
-        }
-        return;
-    }
+    if (finger_.liftUnlessInPlay(input)) return;
     sinceDecision_ += world().deltaTime();
     clock_ += world().deltaTime();
     if (sinceDecision_ < 0 || sinceDecision_ >= decideInterval) {
@@ -218,26 +211,16 @@ void FairBot::update() {
     }
     Vec2 screen = input.screenSize();
     if (screen.x <= 0 || screen.y <= 0) screen = {720, 1280};
-    if (!pressed_) {
+    if (!finger_.pressed) {
         if (liftedFor_ > 0) {
             --liftedFor_;
             return;
         }
         // Down behind the middle, so the drag ahead has the most room.
         float room = std::min(screen.x, screen.y) * 0.35f;
-        pointer_ = screen * 0.5f - want_ * room;
-        input.feedPointerDown(pointer_);
-        pressed_ = true;
+        finger_.press(input, screen * 0.5f - want_ * room);
         return;
     }
-    pointer_ += want_ * fingerPixels;
     // A finger that reaches the edge of the glass lifts and comes down again.
-    const float rim = 20;
-    if (pointer_.x < rim || pointer_.y < rim || pointer_.x > screen.x - rim || pointer_.y > screen.y - rim) {
-        input.feedPointerUp(pointer_);
-        pressed_ = false;
-        liftedFor_ = liftFrames;
-        return;
-    }
-    input.feedPointerMove(pointer_);
+    if (!finger_.drag(input, want_ * fingerPixels, screen, 20)) liftedFor_ = liftFrames;
 }

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/match/BotFinger.h"
 
 class FairBot : public engine::Component {
 public:
@@ -83,9 +84,8 @@ private:
     int lookIndex_ = 0;
     float lookingFor_ = 0;
 
-    bool pressed_ = false;
+    BotFinger finger_;
     int liftedFor_ = 0;
     float sinceDecision_ = -1;
     engine::Vec2 want_{};
-    engine::Vec2 pointer_{};
 };

@@ -55,27 +55,12 @@ engine::Vec2 PlayerBot::WantedDirection() const {
 }
 
 void PlayerBot::update() {
-    GameSceneMgr* mgr = GameSceneMgr::Instance;
     auto& input = world().service<engine::Input>();
-    if (!mgr || !mgr->IsStarted() || mgr->IsGameOver() || !mgr->Me() || mgr->Me()->isDead) {
-        if (pressed_) {
-            input.feedPointerUp(pointer_);
-            pressed_ = false;
-        }
+    if (finger_.liftUnlessInPlay(input)) return;
+    if (!finger_.pressed) {
+        finger_.press(input, kField * 0.5f);
         return;
     }
-    if (!pressed_) {
-        pointer_ = kField * 0.5f;
-        input.feedPointerDown(pointer_);
-        pressed_ = true;
-        return;
-    }
-    pointer_ += WantedDirection() * kStepPixels;
     // A finger that reaches the field's edge lifts and starts again from the middle.
-    if (pointer_.x < 20 || pointer_.y < 20 || pointer_.x > kField.x - 20 || pointer_.y > kField.y - 20) {
-        input.feedPointerUp(pointer_);
-        pressed_ = false;
-        return;
-    }
-    input.feedPointerMove(pointer_);
+    finger_.drag(input, WantedDirection() * kStepPixels, kField, 20);
 }

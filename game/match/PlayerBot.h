@@ -5,6 +5,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "game/match/BotFinger.h"
 
 class PlayerBot : public engine::Component {
 public:
@@ -13,6 +14,5 @@ public:
     engine::Vec2 WantedDirection() const;
 
 private:
-    bool pressed_ = false;
-    engine::Vec2 pointer_{};
+    BotFinger finger_;
 };
