@@ -185,8 +185,8 @@ try {
 
   // 2. The home screen, once its play button has faded in.
   const places = {
-    background: [[40, 300], 'blue'], coin: [[39, 35], 'yellow'], title: [[123, 208], 'yellow'],
-    play: [[105, 694], 'green'], table: [[195, 800], 'green'],
+    background: [[40, 300], 'blue'], coin: [[39, 65], 'yellow'], title: [[123, 242], 'yellow'],
+    play: [[105, 660], 'green'], table: [[195, 800], 'green'],
   };
   let home = null;
   for (let i = 0; i < 100; ++i) {
