@@ -45,6 +45,7 @@
 #include "game/screens/GameResultPopCtr.h"
 #include "game/screens/GameUICtr.h"
 #include "game/screens/SaveNotice.h"
+#include "game/screens/TurnPhoneHint.h"
 #include "game/screens/PauseCtr.h"
 
 namespace {
@@ -302,6 +303,7 @@ int main(int argc, char** argv) {
         world.service<engine::Screen>().setSafeArea({static_cast<float>(opts.safeArea[0]), static_cast<float>(opts.safeArea[1]),
                                                      static_cast<float>(opts.safeArea[2]), static_cast<float>(opts.safeArea[3])});
 
+    TurnPhoneHint::Install(world);
     bool loaded = opts.scene.empty() ? world.loadScene(0) : world.loadScene(opts.scene);
     if (!loaded) {
         std::fprintf(stderr, "suitstorm: no scene named \"%s\"\n", opts.scene.c_str());

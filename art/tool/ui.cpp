@@ -1,6 +1,7 @@
 // Sprites of the screens and popups, drawn for a 720 x 1280 portrait reference canvas. Pieces that
 // the screens show at half scale (result rows, the failure card's badge, headlines, the reward
 // panel) are drawn at twice their on-screen size so they stay sharp.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -425,21 +426,28 @@ Image logo(const Params&, const Context& ctx) {
 }
 
 // The home screen's backdrop (720 x 1280): a card-table spotlight with drifting suits.
-Image homeBackground(const Params&, const Context&) {
-  Image img(720, 1280);
+// The home backdrop. `w` wider than 720 is the landscape one: the same middle 720 columns (the
+// suit pattern keeps its places) with the pattern and the table carried out to the sides, the
+// table's rim flattening as it widens.
+Image homeBackground(const Params& p, const Context&) {
+  const int w = std::max(720, p.integer("w", 720));
+  const float W = float(w), mid = W / 2, side = (W - 720) / 2;
+  Image img(w, 1280);
   Pen pen{&img};
-  pen.fill(rect(0, 0, 720, 1280), linear({0, 0}, hex("#1d5fbf"), {0, 1280}, hex("#123a7a")));
-  pen.fill(circle({360, 560}, 520), radial({360, 560}, 520, hex("#3d8bf0", 0.7f), hex("#3d8bf0", 0)));
+  pen.fill(rect(0, 0, W, 1280), linear({0, 0}, hex("#1d5fbf"), {0, 1280}, hex("#123a7a")));
+  pen.fill(circle({mid, 560}, 520), radial({mid, 560}, 520, hex("#3d8bf0", 0.7f), hex("#3d8bf0", 0)));
   std::vector<Shape> marks[4];
+  const int extra = int(std::ceil(side / 144));
   for (int row = 0; row < 11; ++row)
-    for (int col = 0; col < 5; ++col) {
-      float x = 72 + float(col) * 144 + (row % 2) * 72.0f, y = 60 + float(row) * 118;
-      int s = (row + col) % 4;
-      marks[s].push_back(suitShape(Suit(s), {x, y}, 40).rotated(float((row * 7 + col * 13) % 40) - 20, {x, y}));
+    for (int col = -extra; col < 5 + extra; ++col) {
+      float x = side + 72 + float(col) * 144 + (row % 2) * 72.0f, y = 60 + float(row) * 118;
+      int s = ((row + col) % 4 + 4) % 4;
+      marks[s].push_back(suitShape(Suit(s), {x, y}, 40).rotated(float(((row * 7 + col * 13) % 40 + 40) % 40) - 20, {x, y}));
     }
   for (auto& m : marks) pen.fill(unite(m), hex("#ffffff", 0.08f));
-  pen.fill(ellipse({360, 1260}, 520, 160), hex("#1b7d45"));
-  pen.fill(ellipse({360, 1260}, 520, 160).outline(10), hex("#8a5a2b"));
+  const float rx = 520 + side * 1.2f;
+  pen.fill(ellipse({mid, 1260}, rx, 160), hex("#1b7d45"));
+  pen.fill(ellipse({mid, 1260}, rx, 160).outline(10), hex("#8a5a2b"));
   return img;
 }
 

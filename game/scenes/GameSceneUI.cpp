@@ -98,11 +98,11 @@ void RegisterLeaderRow(World& world) {
         Transform* t = &o->transform();
         item->bg = Image(w, "bg", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {280, 46}}, SheetSprite(sheet, "leader_row"));
         item->flag = Image(w, "flag", t, {{0, 0.5f}, {0.5f, 0.5f}, {24, 2}, {36, 36}}, SheetSprite(sheet, "01"));
-        item->txtUserName = Label(w, "txtUserName", t, {{0, 0.5f}, {0, 0.5f}, {46, 0}, {130, 40}}, 19, kRowText,
+        item->txtUserName = Label(w, "txtUserName", t, {{0, 0.5f}, {0, 0.5f}, {46, 0}, {130, 40}}, 22, kRowText,
                                   engine::TextAnchor::MiddleLeft, "Player");
         item->txtUserName->setVerticalOverflow(engine::Text::VerticalOverflow::Truncate);
         item->soldier = Image(w, "soldier", t, {{1, 0.5f}, {0.5f, 0.5f}, {-86, 0}, {28, 32}}, SheetSprite(sheet, "Soldier1"));
-        item->txtSolderCount = Label(w, "txtSolderCount", t, {{1, 0.5f}, {1, 0.5f}, {-10, 0}, {64, 40}}, 19, kRowText,
+        item->txtSolderCount = Label(w, "txtSolderCount", t, {{1, 0.5f}, {1, 0.5f}, {-10, 0}, {64, 40}}, 22, kRowText,
                                      engine::TextAnchor::MiddleRight, "x18");
         return o;
     });
@@ -311,7 +311,7 @@ GameUICtr* BuildGameUI(World& w) {
                              Color::white(), engine::TextAnchor::MiddleCenter, "01:00");
     engine::UiImage* killBar = bar("killBar", "bar_kill", -102, {168, 50});
     ui->killBar = &killBar->rectTransform();
-    ui->txtKill.view = Label(w, "txtKill", &killBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {24, 0}, {112, 40}}, 20,
+    ui->txtKill.view = Label(w, "txtKill", &killBar->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {24, 0}, {112, 40}}, 22,
                              Color::white(), engine::TextAnchor::MiddleCenter, "KILLS:0");
     engine::UiImage* countBar = bar("coutDownBar", "bar_countdown", -186, {150, 96});
     ui->coutDownBar = &countBar->rectTransform();

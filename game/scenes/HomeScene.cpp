@@ -51,6 +51,35 @@ engine::Toggle* Switch(engine::World& w, const std::string& name, engine::Transf
     return toggle;
 }
 
+// The backdrop for the screen's shape: on a screen wider than it is tall the landscape picture,
+// whose suit pattern and table run on into the sides, instead of the portrait one blown up until
+// its table is off the bottom. The wide picture is read only when a wide screen first needs it.
+class HomeBackdrop : public engine::Component {
+public:
+    engine::SpritePtr portrait, wide;
+    bool wideRead = false;
+    void update() override {
+        auto* rt = object().getComponent<engine::RectTransform>();
+        auto* img = object().getComponent<engine::UiImage>();
+        auto* cover = object().getComponent<uikit::CoverParent>();
+        if (!rt || !img || !cover) return;
+        const engine::Rect parent = rt->parentRect();
+        const bool landscape = parent.width > parent.height && parent.height > 0;
+        if (landscape && !wideRead) {
+            wideRead = true;
+            wide = LoadPicture("UI/home_bg_wide");
+        }
+        const engine::SpritePtr& want = landscape && wide ? wide : portrait;
+        if (img->sprite() == want) return;
+        img->setSprite(want);
+        cover->aspect = want == wide ? kWideAspect : uikit::kRefWidth / uikit::kRefHeight;
+        cover->update();
+    }
+
+private:
+    static constexpr float kWideAspect = 2400.f / 1280.f;  // art/sheets/ui_pictures.list
+};
+
 }  // namespace
 
 void BuildHomeScene(engine::World& w, engine::Scene&) {
@@ -72,6 +101,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
     bg->setRaycastTarget(false);
     bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
+    bg->object().addComponent<HomeBackdrop>()->portrait = bg->sprite();
 
     engine::UiImage* logo = uikit::Image(w, "Logo", root, kHomeLogoPlace, LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);
@@ -136,7 +166,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
                                         sprite("settings_panel"));
     home->settingBar = &bar->rectTransform();
     engine::Transform* barT = &bar->transform();
-    uikit::Label(w, "LevelCaption", barT, uikit::Top(0, 18, 124, 28), "LEVEL", 20, Color{1, 1, 1, 0.7f});
+    uikit::Label(w, "LevelCaption", barT, uikit::Top(0, 18, 124, 28), "LEVEL", 22, Color{1, 1, 1, 0.7f});
     home->choiceOn = sprite("choice_on");
     home->choiceOff = sprite("choice_off");
     const char* words[3] = {"EASY", "NORMAL", "HARD"};
@@ -144,7 +174,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
         engine::UiImage* choice = Button(w, std::string("Difficulty") + words[i], barT,
                                          uikit::Top(0, 50.f + 56.f * static_cast<float>(i), 116, 50), home->choiceOff,
                                          [home, i] { home->OnSelectDifficulty(i); });
-        uikit::Label(w, "Label", &choice->transform(), uikit::Fill(), words[i], 21, Color::white())->setRaycastTarget(false);
+        uikit::Label(w, "Label", &choice->transform(), uikit::Fill(), words[i], 22, Color::white())->setRaycastTarget(false);
         home->difficultyChoices.push_back(choice);
     }
     home->btnMusic = Switch(w, "BtnMusic", barT, uikit::Top(0, 226, 110, 116), sprite("btn_music_on"), sprite("btn_music_off"));

@@ -81,9 +81,9 @@ engine::Object* BuildAchievements(engine::World& w) {
         row.bg = bg;
         row.icon = uikit::Image(w, "Icon", r, {{0, 0.5f}, {0, 0.5f}, {0.5f, 0.5f}, {22, 0}, {32, 32}}, pop->lockedIcon);
         row.icon.get()->setRaycastTarget(false);
-        row.title = uikit::Label(w, "Title", r, {{0, 0}, {1, 1}, {0, 0.5f}, {46, 3}, {-150, -6}}, "", 21, kInk,
+        row.title = uikit::Label(w, "Title", r, {{0, 0}, {1, 1}, {0, 0.5f}, {46, 3}, {-150, -6}}, "", 22, kInk,
                                  engine::TextAnchor::MiddleLeft);
-        row.progress = uikit::Label(w, "Progress", r, {{1, 0}, {1, 1}, {1, 0.5f}, {-10, 3}, {110, -6}}, "", 20,
+        row.progress = uikit::Label(w, "Progress", r, {{1, 0}, {1, 1}, {1, 0.5f}, {-10, 3}, {110, -6}}, "", 22,
                                     Color::rgb(0x5a6a85), engine::TextAnchor::MiddleRight);
         uikit::Plain(w, "Track", r, {{0, 0}, {0, 0}, {0, 0}, {46, 3}, {pop->barWidth, 4}}, Color{0.12f, 0.16f, 0.27f, 0.15f})
             ->setRaycastTarget(false);

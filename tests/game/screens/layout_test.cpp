@@ -13,6 +13,8 @@
 #include "engine/platform/Screen.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
+#include "game/screens/PauseCtr.h"
+#include "game/screens/TurnPhoneHint.h"
 #include "game/screens/UiKit.h"
 #include "loading_screens_fixture.h"
 
@@ -209,4 +211,94 @@ TEST_F(HomeLayout, ATallScreensExtraHeightIsSharedAndPlayClearsTheRim) {
         EXPECT_GT(tall.underName - ref.underName + (tall.underTitle - ref.underTitle), 0.3f * extra)
             << "the room goes to the layout's gaps, not off its ends";
     }
+}
+
+// On a landscape window the portrait layout is scaled to the height; its smallest text must still
+// read at 12 pixels or more on the shapes a desktop or tablet has (a phone held sideways gets the
+// turn-your-phone cover instead).
+namespace {
+const Shape kLegibleShapes[] = {kShapes[0], kShapes[3], kShapes[4], kShapes[5]};
+void ExpectLegible(engine::World& w, const Shape& s) {
+    size_t seen = 0;
+    for (engine::Text* t : w.findObjectsOfType<engine::Text>(true)) {
+        ++seen;
+        EXPECT_GE(t->fontSize() * ScaleOf(s), 12.f) << t->object().name() << " \"" << t->text() << "\"";
+    }
+    EXPECT_GT(seen, 4u);
+}
+}  // namespace
+
+TEST_F(HomeLayout, EveryTextOfHomeAndItsDrawerReadsAtTwelvePixelsOrMore) {
+    for (const Shape& s : kLegibleShapes) {
+        SCOPED_TRACE(s.name);
+        make(s.w, s.h);
+        world->registerScene("HomeScene", 1, BuildHomeScene);
+        world->loadScene("HomeScene");
+        world->applyPendingLoads();
+        seconds(1);
+        ExpectLegible(*world, s);
+        world.reset();
+    }
+}
+
+TEST_F(MatchLayout, EveryTextOfTheMatchDisplayReadsAtTwelvePixelsOrMore) {
+    for (const Shape& s : kLegibleShapes) {
+        SCOPED_TRACE(s.name);
+        start(MatchOf(3));
+        world->service<engine::Screen>().set(s.w, s.h);
+        untilPlay();
+        ExpectLegible(*world, s);
+        world.reset();
+    }
+}
+
+TEST(TurnPhoneHintShape, OnlyAPhoneHeldSidewaysAsksToBeTurned) {
+    struct Case {
+        engine::Vec2 px;
+        float dpi;
+        bool sideways;
+    };
+    const Case cases[] = {
+        {{844, 390}, 96, true},     // a page's own pixels
+        {{2532, 1170}, 288, true},  // the same phone at its device pixel ratio of 3
+        {{2340, 1080}, 432, true},
+        {{390, 844}, 96, false},  // upright
+        {{1280, 720}, 96, false},  {{1920, 1080}, 96, false}, {{1024, 768}, 96, false},  // windows, tablets
+        {{2560, 1440}, 192, false}, {{500, 500}, 96, false}, {{0, 0}, 96, false}, {{844, 390}, 0, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TurnPhoneHint::IsSidewaysPhone(c.px, c.dpi), c.sideways) << c.px.x << "x" << c.px.y << " at " << c.dpi;
+}
+
+TEST_F(MatchLayout, TheTurnYourPhoneCoverPausesTheMatchAndGoesWhenUpright) {
+    start(MatchOf(3));
+    RegisterScreenTemplates(*world);
+    TurnPhoneHint* hint = TurnPhoneHint::Install(*world, false);
+    untilPlay();
+    frames(2);
+    EXPECT_FALSE(hint->showing()) << "upright";
+    ASSERT_TRUE(PauseCtr::Instance);
+    EXPECT_EQ(PauseCtr::Instance->state(), PauseCtr::State::Playing);
+
+    world->service<engine::Screen>().set(844, 390);
+    frames(2);
+    EXPECT_TRUE(hint->showing());
+    EXPECT_EQ(PauseCtr::Instance->state(), PauseCtr::State::Paused) << "the match waits under the cover";
+
+    world->service<engine::Screen>().set(390, 844);
+    frames(2);
+    EXPECT_FALSE(hint->showing()) << "gone once upright";
+    EXPECT_EQ(PauseCtr::Instance->state(), PauseCtr::State::Paused) << "the player resumes from the panel";
+}
+
+TEST_F(MatchLayout, AMatchStartedUnderTheTurnYourPhoneCoverWaitsPausedAsSoonAsItsPlayBegins) {
+    start(MatchOf(3));
+    RegisterScreenTemplates(*world);
+    world->service<engine::Screen>().set(844, 390);
+    TurnPhoneHint* hint = TurnPhoneHint::Install(*world, false);
+    frames(2);
+    EXPECT_TRUE(hint->showing());
+    for (int i = 0; i < 400 && PauseCtr::Instance->state() == PauseCtr::State::Playing && !mgr()->IsStarted(); ++i) frames(1);
+    frames(2);
+    EXPECT_EQ(PauseCtr::Instance->state(), PauseCtr::State::Paused);
 }
