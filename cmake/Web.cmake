@@ -71,7 +71,9 @@ set(SUITSTORM_EXCLUDE_SOURCES "/engine/platform/App\\.cpp$")
 set(SUITSTORM_WEB_MATCH_DATA Game UI/gameui.png UI/gameui.xml
   Audio/bg1.ogg Audio/battle_anim.ogg Audio/cont_down.ogg Audio/fail.ogg Audio/fall_in_hole.ogg
   Audio/fight1.ogg Audio/fight2.ogg Audio/kille_hero.ogg Audio/pickup.ogg Audio/timeout.ogg
-  Audio/walk.ogg Audio/win.ogg)
+  Audio/walk.ogg Audio/win.ogg
+  # The home backdrop for a landscape canvas, which the page's portrait column never is.
+  UI/home_bg_wide.png)
 # The page's own pictures (the loading screen is the launch screen: its backdrop and logo; the
 # icons): served beside the page, the game reads the page's copies of the first two.
 set(SUITSTORM_WEB_PAGE_PICTURES UI/home_bg.png UI/logo.png Web/icon_180.png Web/icon_192.png Web/icon_512.png)
