@@ -194,7 +194,7 @@ bool App::Impl::followPage() {
     input().setScreenSize(Vec2{static_cast<float>(pixelW), static_cast<float>(pixelH)});
     // The page's safe area (what a notch or rounded corners leave free, env(safe-area-inset-*))
     // measured on a hidden probe, less the part of it the canvas's own place already keeps clear.
-    double in[4] = {0, 0, 0, 0};
+    double in[6] = {0, 0, 0, 0, 0, 0};
     EM_ASM({
         var p = document.getElementById("suitstormSafeArea");
         if (!p) {
@@ -214,7 +214,10 @@ bool App::Impl::followPage() {
         HEAPF64[at + 1] = Math.max(0, (parseFloat(s.paddingTop) || 0) - r.top);
         HEAPF64[at + 2] = Math.max(0, (parseFloat(s.paddingRight) || 0) - (window.innerWidth - r.right));
         HEAPF64[at + 3] = Math.max(0, (parseFloat(s.paddingBottom) || 0) - (window.innerHeight - r.bottom));
+        HEAPF64[at + 4] = window.innerWidth;
+        HEAPF64[at + 5] = window.innerHeight;
     }, in, kCanvas);
+    world->service<Screen>().setPageSize(Vec2{static_cast<float>(in[4] * r), static_cast<float>(in[5] * r)});
     world->service<Screen>().setSafeArea({static_cast<float>(in[0] * r), static_cast<float>(in[1] * r),
                                           static_cast<float>(in[2] * r), static_cast<float>(in[3] * r)});
     return true;

@@ -26,6 +26,10 @@ public:
         bool operator==(const Insets&) const = default;
     };
     Insets safeArea() const { return safe_; }
+    // What the drawing stands in, in pixels: the browser's page, which may be wider than a canvas
+    // kept to a portrait column; elsewhere (or until the app says) the screen itself.
+    Vec2 pageSize() const { return page_.x > 0 && page_.y > 0 ? page_ : size(); }
+    void setPageSize(Vec2 px) { page_ = px; }
     // Set by the app (or a test); negative or non-finite distances count as 0.
     void setSafeArea(Insets insets);
 
@@ -41,6 +45,7 @@ private:
     int width_ = 720, height_ = 1280;
     float dpi_ = 96.f;
     Insets safe_;
+    Vec2 page_{};
 };
 
 }  // namespace engine

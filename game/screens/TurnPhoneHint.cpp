@@ -37,7 +37,7 @@ void TurnPhoneHint::lateUpdate() {
     if (!cover) return;
     const engine::Screen& screen = world().service<engine::Screen>();
     const bool show = (!onlyInBrowser || engine::platformKind() == engine::PlatformKind::Web) &&
-                      IsSidewaysPhone(screen.size(), screen.dpi());
+                      IsSidewaysPhone(screen.pageSize(), screen.dpi());
     if (show != cover->activeSelf()) cover->setActive(show);
     // No match plays on under the cover (one turned sideways, or one that started under it); the
     // player resumes it from the pause panel once upright.

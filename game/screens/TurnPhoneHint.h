@@ -19,7 +19,8 @@ public:
     // The cover, kept across scenes, hidden until a sideways phone shows; `onlyInBrowser` false
     // lets a test (or a window) have it too.
     static TurnPhoneHint* Install(engine::World& world, bool onlyInBrowser = true);
-    // A screen of `px` pixels at `dpi` is a phone held sideways: wider than tall and less than a
+    // Judged on the page the game stands in, not its canvas: the page keeps the canvas a portrait
+    // column on a wide screen. A screen of `px` pixels at `dpi` is a phone held sideways: wider than tall and less than a
     // phone's short side (500 page pixels) high, which no desktop window or tablet is.
     static bool IsSidewaysPhone(engine::Vec2 px, float dpi);
 

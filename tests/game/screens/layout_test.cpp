@@ -288,6 +288,12 @@ TEST_F(MatchLayout, TheTurnYourPhoneCoverPausesTheMatchAndGoesWhenUpright) {
     world->service<engine::Screen>().set(390, 844);
     frames(2);
     EXPECT_FALSE(hint->showing()) << "gone once upright";
+
+    // The page keeps the canvas a portrait column on a wide screen: the page's shape decides.
+    world->service<engine::Screen>().set(180, 390);
+    world->service<engine::Screen>().setPageSize({844, 390});
+    frames(2);
+    EXPECT_TRUE(hint->showing()) << "a sideways page around a portrait canvas";
     EXPECT_EQ(PauseCtr::Instance->state(), PauseCtr::State::Paused) << "the player resumes from the panel";
 }
 
