@@ -82,6 +82,14 @@ private:
 
 }  // namespace
 
+engine::UiImage* HomeBackdropImage(engine::World& w, engine::Transform* root) {
+    engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
+    bg->setRaycastTarget(false);
+    bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
+    bg->object().addComponent<HomeBackdrop>()->portrait = bg->sprite();
+    return bg;
+}
+
 void BuildHomeScene(engine::World& w, engine::Scene&) {
     // Without its sheet the home screen is white boxes with no play button: the program stops.
     BeginSceneSheets();
@@ -98,10 +106,7 @@ void BuildHomeScene(engine::World& w, engine::Scene&) {
     auto* home = canvas->object().addComponent<HomeUICtr>();
     canvas->object().addComponent<HomeKeys>();
 
-    engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
-    bg->setRaycastTarget(false);
-    bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
-    bg->object().addComponent<HomeBackdrop>()->portrait = bg->sprite();
+    HomeBackdropImage(w, root);
 
     engine::UiImage* logo = uikit::Image(w, "Logo", root, kHomeLogoPlace, LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);

@@ -18,9 +18,7 @@ void BuildLaunchScene(engine::World& w, engine::Scene&) {
 
     engine::Canvas* canvas = uikit::ScreenCanvas(w, "Canvas", 0);
     engine::Transform* root = &canvas->transform();
-    engine::UiImage* bg = uikit::Image(w, "Background", root, uikit::Center(0, 0, 720, 1280), LoadPicture("UI/home_bg"));
-    bg->setRaycastTarget(false);
-    bg->object().addComponent<uikit::CoverParent>()->aspect = 720.f / 1280.f;
+    HomeBackdropImage(w, root);
     engine::UiImage* logo = uikit::Image(w, "Logo", root, kHomeLogoPlace, LoadPicture("UI/logo"));
     logo->setRaycastTarget(false);
     logo->setPreserveAspect(true);

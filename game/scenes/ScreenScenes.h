@@ -8,6 +8,8 @@
 namespace engine {
 class World;
 class Scene;
+class Transform;
+class UiImage;
 }  // namespace engine
 
 // Where the home screen's logo stands on the 720 x 1280 canvas, and the colour behind its backdrop:
@@ -17,6 +19,10 @@ inline const uikit::Place kHomeLogoPlace = uikit::Top(0, 140, 600, 338);
 // The share of a tall screen's extra height the logo comes down by (uikit::Spread).
 inline constexpr float kHomeLogoSpread = -0.22f;
 inline constexpr engine::Color kHomeBackdropColor = engine::Color::rgb(0x123a7a);
+
+// The home screen's backdrop, covering the screen under `root`: the portrait picture, or on a
+// screen wider than it is tall the wide one. The launch scene shows the same, so nothing jumps.
+engine::UiImage* HomeBackdropImage(engine::World& w, engine::Transform* root);
 
 void BuildLaunchScene(engine::World& w, engine::Scene& scene);
 void BuildHomeScene(engine::World& w, engine::Scene& scene);
