@@ -23,6 +23,24 @@ void Transform::markDirty() {
         for (Transform* c : children_) c->markDirty();
 }
 
+void Transform::markDirtyQuietly() {
+    dirty_ = true;
+    ++changeCount_;
+    if (hasChildren_)
+        for (Transform* c : children_) c->markDirtyQuietly();
+}
+
+void Transform::setLocalPositionQuietly(Vec3 p) {
+    localPosition_ = p;
+    markDirtyQuietly();
+}
+
+void Transform::setLocalRotationAndScaleQuietly(float degrees, Vec3 s) {
+    localRotation_ = degrees;
+    localScale_ = s;
+    markDirtyQuietly();
+}
+
 void Transform::setLocalPosition(Vec3 p) {
     localPosition_ = p;
     markDirty();

@@ -30,6 +30,12 @@ public:
     void setLocalScale(Vec3 s);
     // Both at once, refreshing the cached placement once (a per-frame wobble does both).
     void setLocalRotationAndScale(float degrees, Vec3 s);
+    // The same two setters for loops that move many objects on worker threads, each thread its own
+    // objects: the writes stay within this transform and its children, and the world's placement
+    // epoch (shared by every transform) is left alone. The loop's caller then raises it once on the
+    // world's thread (World::notePlacementsMoved()) before anything reads a placement.
+    void setLocalPositionQuietly(Vec3 p);
+    void setLocalRotationAndScaleQuietly(float degrees, Vec3 s);
 
     Vec3 position() const;  // world
     void setPosition(Vec3 world);
@@ -76,6 +82,7 @@ private:
     friend class Object;
     friend class World;
     void markDirty();
+    void markDirtyQuietly();  // markDirty() without raising the placement epoch
     void detachFromParent();
 
     // What a move writes and what an index reads on a move sit together in the first line, so

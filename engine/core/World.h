@@ -144,6 +144,9 @@ public:
     // layer may have changed, so an index over many objects (the physics grid) can skip its
     // refresh when nothing it watches moved.
     uint64_t placementEpoch() const { return placementEpoch_; }
+    // Raises it for moves made with Transform's quiet setters (worker threads moving their own
+    // objects); call it on the world's thread once they are done.
+    void notePlacementsMoved() { ++placementEpoch_; }
 
     // Pausing (see the top of this file). Services hear of each change at once
     // (Service::worldPaused), and pausedChanged() tells everyone else, after the services; the

@@ -77,25 +77,9 @@ void Hero::_Update() {
     }
     SetPlanePosition(p.x, p.y);
 
-    for (size_t i = _soldiers.size(); i-- > 0;) {
-        if (i >= _soldiers.size()) continue;  // a soldier's step may shrink the crowd
-        // The soldiers' components and transforms lie scattered over the heap: asking for the ones
-        // a few steps on overlaps their cache misses with this step's work.
-        if (i >= 8)
-            if (const Soldier* next = _soldiers[i - 8].get()) {
-                __builtin_prefetch(next);
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + 128);
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + 192);
-                __builtin_prefetch(reinterpret_cast<const char*>(next) + 256);
-            }
-        if (i >= 4)
-            if (const Soldier* near = _soldiers[i - 4].get()) {
-                __builtin_prefetch(near->trans);
-                __builtin_prefetch(near->_srTrans);
-            }
-        if (Soldier* s = _soldiers[i].get()) s->_Update();
-    }
+    // The soldiers follow, last to first; most of their steps run on the worker threads.
+    const engine::Vec3 heroPos = trans->parent() ? trans->position() : trans->localPosition();
+    Soldier::StepCrowd(world(), *this, heroPos, _soldiers);
 
     if (!isDead) PlayState(_isMoving ? "run" : "stand");
 }

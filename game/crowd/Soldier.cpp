@@ -222,9 +222,13 @@ void Soldier::_CalDir() {
 void Soldier::_CalDir(engine::Vec3 heroPos, engine::Vec3 pos) {
     Hero* h = hero.get();
     if (!h) return;
+    setDir(FacingFor(*h, heroPos, pos));
+}
+
+DIR Soldier::FacingFor(const Hero& h, engine::Vec3 heroPos, engine::Vec3 pos) {
     float angle;
-    const engine::Vec3 hd = h->Direction();
-    if (h->IsMoving()) {
+    const engine::Vec3 hd = h.Direction();
+    if (h.IsMoving()) {
         _isForwardToHero = engine::Vec2::dot(_sumForce.xy(), hd.xy()) + _sumForce.z * hd.z > 0;
         angle = engine::Vec2::angle({1, 0}, {_sumForce.x, _sumForce.y});
         if (_sumForce.y < 0) angle += 180.f;
@@ -238,7 +242,7 @@ void Soldier::_CalDir(engine::Vec3 heroPos, engine::Vec3 pos) {
             angle = pos.y < heroPos.y ? 90.f : 270.f;
         }
     }
-    setDir(DirForAngle(angle, _dir));
+    return DirForAngle(angle, _dir);
 }
 
 void Soldier::ChangeDir() {
@@ -254,6 +258,21 @@ void Soldier::ChangeDir() {
     }
 }
 
+engine::Vec3 Soldier::Steer(const Hero& h, engine::Vec3 hp, engine::Vec3 pos) {
+    _velocity = (_velocity + _sumForce * 0.02f) * 0.02f;
+    float dist = engine::Vec2::distance(pos.xy(), hp.xy());
+    if (dist < 2 * separationDistance) {
+        float lim = moveSpeed * 0.0025f;
+        if (std::fabs(_velocity.x) > lim) _velocity.x *= 0.001f;
+        if (std::fabs(_velocity.y) > lim) _velocity.y *= 0.001f;
+    }
+    if (dist < 1 && !h.IsMoving()) {
+        engine::Vec3 u = (hp - pos).normalized() * 0.03f;
+        _velocity = {-u.y, u.x, 0};
+    }
+    return pos + _velocity;
+}
+
 void Soldier::_Update() {
     if (isDead) {
         if (_srTrans) PlayMoveAnim();
@@ -262,22 +281,82 @@ void Soldier::_Update() {
     if (!_srTrans) return;
     Hero* h = hero.get();
     if (!h) return;
-    _velocity = (_velocity + _sumForce * 0.02f) * 0.02f;
     const engine::Vec3 pos = worldPos(*trans);
     const engine::Vec3 hp = worldPos(*h->trans);
-    float dist = engine::Vec2::distance(pos.xy(), hp.xy());
-    if (dist < 2 * separationDistance) {
-        float lim = moveSpeed * 0.0025f;
-        if (std::fabs(_velocity.x) > lim) _velocity.x *= 0.001f;
-        if (std::fabs(_velocity.y) > lim) _velocity.y *= 0.001f;
-    }
-    if (dist < 1 && !h->IsMoving()) {
-        engine::Vec3 u = (hp - pos).normalized() * 0.03f;
-        _velocity = {-u.y, u.x, 0};
-    }
+    const engine::Vec3 to = Steer(*h, hp, pos);
     // Neither the soldier nor its hero moved since the positions were read.
     _CalDir(hp, pos);
-    Place(pos + _velocity);
+    Place(to);
+}
+
+Soldier::StepOutcome Soldier::StepQuietly(const Hero* crowdHero, engine::Vec3 hp) {
+    StepOutcome out;
+    // Only a root soldier with its picture directly under it keeps every write of its step to
+    // itself; anything else is left to the world's thread.
+    if (trans->parent() || (_srTrans && _srTrans->parent() != trans)) {
+        out.kind = StepOutcome::Serial;
+        return out;
+    }
+    if (!_srTrans) return out;
+    if (isDead) {
+        // A root's world position is its local one.
+        const engine::Vec3 p = trans->localPosition();
+        trans->setLocalPositionQuietly({p.x, p.y, 0.01f * p.y});
+        WobbleQuietly();
+        out.moved = true;
+        return out;
+    }
+    Hero* h = hero.get();
+    if (!h) return out;
+    if (h != crowdHero) {
+        out.kind = StepOutcome::Serial;
+        return out;
+    }
+    const engine::Vec3 pos = trans->localPosition();
+    const engine::Vec3 to = Steer(*h, hp, pos);
+    out.facing = FacingFor(*h, hp, pos);
+    if (out.facing != _dir) out.kind = StepOutcome::Turned;
+    trans->setLocalPositionQuietly({to.x, to.y, 0.01f * to.y});
+    WobbleQuietly();
+    out.moved = true;
+    return out;
+}
+
+void Soldier::StepCrowd(engine::World& world, const Hero& crowdHero, engine::Vec3 heroPos,
+                        const std::vector<engine::Ref<Soldier>>& soldiers) {
+    // Reused across crowds and frames: this runs for every crowd every frame.
+    static std::vector<Soldier*> batch;
+    static std::vector<StepOutcome> outcome;
+    batch.clear();
+    for (size_t i = soldiers.size(); i-- > 0;)
+        if (Soldier* s = soldiers[i].get()) batch.push_back(s);
+    outcome.resize(batch.size());
+    // A soldier's step is a few dozen nanoseconds of arithmetic around three cache lines (the
+    // soldier, its transform, its picture's), so a chunk holds enough of them to pay for taking it.
+    world.service<engine::Workers>().run(batch.size(), 64, [&](size_t b, size_t e, int) {
+        for (size_t k = b; k < e; ++k) {
+            // They lie scattered over the heap: asking for the ones a few steps on overlaps their
+            // cache misses with this step's work.
+            if (k + 8 < e) {
+                const char* next = reinterpret_cast<const char*>(batch[k + 8]);
+                for (int line = 0; line < 5; ++line) __builtin_prefetch(next + 64 * line);
+            }
+            if (k + 4 < e) {
+                __builtin_prefetch(batch[k + 4]->trans);
+                __builtin_prefetch(batch[k + 4]->_srTrans);
+            }
+            outcome[k] = batch[k]->StepQuietly(&crowdHero, heroPos);
+        }
+    });
+    bool moved = false;
+    for (const StepOutcome& o : outcome) moved |= o.moved;
+    if (moved) world.notePlacementsMoved();
+    for (size_t k = 0; k < batch.size(); ++k) {
+        if (outcome[k].kind == StepOutcome::Turned)
+            batch[k]->setDir(outcome[k].facing);
+        else if (outcome[k].kind == StepOutcome::Serial)
+            batch[k]->_Update();
+    }
 }
 
 void Soldier::TranslateByVec() {
@@ -298,13 +377,26 @@ void Soldier::PlayMoveAnim() {
     Wobble();
 }
 
+namespace {
+// The picture's rock for a tick: the angle added to its rotation, and its scale.
+struct Rock {
+    float angle, scale;
+};
+Rock RockAt(int tick, float rate, float depth) {
+    const float a = std::sin(static_cast<float>(tick) * rate) * depth;
+    return {a, 1.f + 0.07f * a};
+}
+}  // namespace
+
 void Soldier::Wobble() {
-    ++_srRotateTick;
-    float a = std::sin(static_cast<float>(_srRotateTick) * _srRotateRate) * _srRotateZ;
-    if (_srTrans) {
-        float s = 1.f + 0.07f * a;
-        _srTrans->setLocalRotationAndScale(_srTrans->localRotation() + a, {s, s, s});
-    }
+    const Rock r = RockAt(++_srRotateTick, _srRotateRate, _srRotateZ);
+    if (_srTrans) _srTrans->setLocalRotationAndScale(_srTrans->localRotation() + r.angle, {r.scale, r.scale, r.scale});
+}
+
+void Soldier::WobbleQuietly() {
+    const Rock r = RockAt(++_srRotateTick, _srRotateRate, _srRotateZ);
+    if (_srTrans)
+        _srTrans->setLocalRotationAndScaleQuietly(_srTrans->localRotation() + r.angle, {r.scale, r.scale, r.scale});
 }
 
 void Soldier::PlayBeKilledAnim() {

@@ -68,6 +68,15 @@ public:
     void FindForce(ForceFound& found, engine::OverlapScratch* scratch, std::vector<engine::OverlapHit>& results);
     void ApplyForce(const ForceFound& found);
     void _Update() override;
+    // A crowd's per-frame steps (_Update() on each soldier, from the last to the first) with the
+    // part of each step that stays within the soldier and its picture done on the world's worker
+    // threads: velocity, facing, the move and the wobble. Setting a changed facing (a shared
+    // picture) and the world's notice of the moves follow on this thread in the same order, and a
+    // soldier the quiet path cannot take (under a parent, or of another hero) gets _Update() there
+    // too, so the outcome is the serial loop's whatever the number of threads. `heroPos` is the
+    // hero's world position, read once for all.
+    static void StepCrowd(engine::World& world, const Hero& crowdHero, engine::Vec3 heroPos,
+                          const std::vector<engine::Ref<Soldier>>& soldiers);
     void PlayBeKilledAnim() override;
     void PlayInHoleAnim(engine::Vec3 pos, float delay) override;
     virtual void ChangeDir();
@@ -78,6 +87,8 @@ public:
     static DIR DirForAngle(float angle, DIR current);
 
     void CheckEnemySoldier(Soldier* s);
+    // The facing the step turns to (updating _isForwardToHero), without turning.
+    DIR FacingFor(const Hero& h, engine::Vec3 heroPos, engine::Vec3 pos);
     void _CalDir();
     // The same from positions already read (the hero's and this soldier's, in the world).
     void _CalDir(engine::Vec3 heroPos, engine::Vec3 pos);
@@ -86,5 +97,15 @@ public:
     void Place(engine::Vec3 p);
     void PlayMoveAnim();
     void Wobble();  // the rocking of the picture, without placing the soldier
+    // The step's velocity and the place it leads to, from positions already read.
+    engine::Vec3 Steer(const Hero& h, engine::Vec3 heroPos, engine::Vec3 pos);
+    // What StepCrowd's workers do for one soldier; see there.
+    struct StepOutcome {
+        enum Kind : uint8_t { Done, Turned, Serial } kind = Done;
+        bool moved = false;
+        DIR facing = DIR::None;
+    };
+    StepOutcome StepQuietly(const Hero* crowdHero, engine::Vec3 heroPos);
+    void WobbleQuietly();
     engine::CircleCollider2D* Collider();
 };
