@@ -51,6 +51,7 @@
 
 #include "bench/BenchMain.h"
 #include "bench/PlainGrid.h"
+#include "engine/core/Workers.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 
@@ -146,6 +147,9 @@ struct Ours {
     uint32_t mask = Physics2D::maskOf(Physics2D::kHeroLayer) | Physics2D::maskOf(Physics2D::kSoldierLayer);
 
     explicit Ours(const Crowds& c) {
+        // The peers answer on one thread, and so does ours here: the grid's change scan would
+        // otherwise be spread over the world's worker threads.
+        world.service<engine::Workers>().setThreads(1);
         for (int i = 0; i < c.n; ++i) {
             engine::Object* o = world.createObject("soldier");
             o->setLayer(Physics2D::kSoldierLayer);

@@ -20,6 +20,11 @@ namespace engine {
 
 #if SUITSTORM_WORKER_THREADS
 
+namespace {
+// Set while a thread is inside a loop's body: a loop started from there runs inline.
+thread_local bool insideLoop = false;
+}  // namespace
+
 struct Workers::Pool {
     std::mutex lock;
     std::condition_variable wake, finished;
@@ -34,6 +39,10 @@ struct Workers::Pool {
 
     // Takes chunks until none is left.
     void work(int worker) {
+        insideLoop = true;
+        struct Leave {
+            ~Leave() { insideLoop = false; }
+        } leave;
         for (;;) {
             const size_t c = next.fetch_add(1, std::memory_order_relaxed);
             if (c >= chunks) return;
@@ -97,7 +106,7 @@ void Workers::setThreads(int threads) {
 void Workers::run(size_t count, size_t chunk, const Body& body) {
     chunk = std::max<size_t>(chunk, 1);
     if (count == 0) return;
-    if (threads_ <= 1 || count <= chunk) {
+    if (threads_ <= 1 || count <= chunk || insideLoop) {
         for (size_t b = 0; b < count; b += chunk) body(b, std::min(count, b + chunk), 0);
         return;
     }

@@ -36,7 +36,7 @@ public:
     // Calls body(begin, end, worker) over [0, count) in chunks of `chunk` items (the last may be
     // shorter), each chunk exactly once, and returns when all are done. `worker` is in
     // [0, threads()): a chunk's worker has the body to itself, so per-worker scratch needs no lock.
-    // Small loops (count <= chunk) run inline. Not reentrant: a body must not start another loop.
+    // Small loops (count <= chunk) run inline, and so does a loop started from inside a body.
     using Body = std::function<void(size_t begin, size_t end, int worker)>;
     void run(size_t count, size_t chunk, const Body& body);
 

@@ -29,6 +29,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/core/Transform.h"
+#include "engine/core/Workers.h"
 
 namespace engine {
 
@@ -375,12 +376,17 @@ struct Physics2D::Index {
     // --- reading colliders ---------------------------------------------------------------------
 
     // Re-reads the collider's circle when anything it depends on may differ; true when it did.
-    bool read(uint32_t s, bool force) {
+    // With `onlyRoots`, a collider whose circle needs its transform's cached world map (a child,
+    // or turned) is left unread and reported as kDeferred: building that map writes the transform
+    // and its ancestors, which the scan's other threads may share.
+    enum ReadResult { kUnchanged, kRead, kDeferred };
+    ReadResult read(uint32_t s, bool force, bool onlyRoots = false) {
         Watch& w = watch[s];
         const Transform& t = *w.transform;
         const uint32_t cc = t.changeCount();
         const int layer = t.object().layer();
-        if (!force && !w.fresh && cc == w.changeCount && layer == w.layerRead) return false;
+        if (!force && !w.fresh && cc == w.changeCount && layer == w.layerRead) return kUnchanged;
+        if (onlyRoots && (t.parent() || t.localRotation() != 0.f)) return kDeferred;
         w.changeCount = cc;
         w.layerRead = layer;
         w.fresh = false;
@@ -409,20 +415,21 @@ struct Physics2D::Index {
             cy[s] = m.b * o.x + m.d * o.y + m.ty;
             cr[s] = records[s].collider->worldRadius();
         }
-        if (layer >= 0 && layer < kLayerCount && !std::isnan(cr[s])) {
-            layerOf[s] = static_cast<int8_t>(layer);
-        } else {
-            layerOf[s] = -1;
-            Record& rec = records[s];
-            if (!rec.loggedLayer) {
-                rec.loggedLayer = true;
-                const bool badLayer = layer < 0 || layer >= kLayerCount;
-                logError("physics: collider on \"" + t.object().name() + "\" has " +
-                         (badLayer ? "layer " + std::to_string(layer) + ", outside 0..31" : std::string("a NaN radius")) +
-                         "; no query will find it");
-            }
-        }
-        return true;
+        layerOf[s] = layer >= 0 && layer < kLayerCount && !std::isnan(cr[s]) ? static_cast<int8_t>(layer) : int8_t{-1};
+        return kRead;
+    }
+
+    // The line for a collider read as unfindable, once per collider; on the world's thread.
+    void reportUnfindable(uint32_t s) {
+        Record& rec = records[s];
+        if (rec.loggedLayer) return;
+        rec.loggedLayer = true;
+        const Transform& t = *watch[s].transform;
+        const int layer = t.object().layer();
+        const bool badLayer = layer < 0 || layer >= kLayerCount;
+        logError("physics: collider on \"" + t.object().name() + "\" has " +
+                 (badLayer ? "layer " + std::to_string(layer) + ", outside 0..31" : std::string("a NaN radius")) +
+                 "; no query will find it");
     }
 
     // --- filing --------------------------------------------------------------------------------
@@ -578,36 +585,92 @@ struct Physics2D::Index {
         L.start.assign(static_cast<size_t>(L.w) * static_cast<size_t>(L.h) + 1, 0);
     }
 
-    // Brings the grid up to date with the world; cheap when nothing moved.
-    void refresh(uint64_t epoch) {
+    // What the change scan gathers over one stretch of slots: the slots re-read or left for the
+    // world's thread (kDeferBit), in slot order, and the layers' boxes of the slots read.
+    struct Scan {
+        std::vector<uint32_t> changed;
+        Box box[kLayerCount];
+    };
+    std::vector<Scan> scans;
+    static constexpr uint32_t kScanChunk = 2048;  // slots a worker scans at a time
+    static constexpr uint32_t kDeferBit = 0x80000000u;
+
+    static void addToBox(Box& b, float x, float y, float r) {
+        ++b.n;
+        if (std::isfinite(x) && std::isfinite(y)) {
+            b.x0 = std::min(b.x0, x);
+            b.x1 = std::max(b.x1, x);
+            b.y0 = std::min(b.y0, y);
+            b.y1 = std::max(b.y1, y);
+        }
+        if (r > b.maxR) b.maxR = r;
+    }
+
+    // Writes only the slots of [begin, end) (their watch, circle, detail and layer).
+    void scan(uint32_t begin, uint32_t end, bool force, Scan& out) {
+        out.changed.clear();
+        for (Box& b : out.box) b.reset();
+        for (uint32_t s = begin; s < end; ++s) {
+            // The transforms lie scattered over the heap; asking for them a few records ahead
+            // overlaps the cache misses instead of waiting on each in turn. Their first line holds
+            // all that read() looks at: local placement, change count and the object's layer.
+            if (s + kAhead < end && watch[s + kAhead].active) __builtin_prefetch(watch[s + kAhead].transform);
+            if (!watch[s].active) continue;
+            const ReadResult r = read(s, force, true);
+            if (r == kDeferred) {
+                out.changed.push_back(s | kDeferBit);
+                continue;
+            }
+            if (r == kRead) out.changed.push_back(s);
+            const int l = layerOf[s];
+            if (l >= 0) addToBox(out.box[l], cx[s], cy[s], cr[s]);
+        }
+    }
+
+    // Brings the grid up to date with the world; cheap when nothing moved. The change scan (a
+    // cache line per watched transform) is split over the world's worker threads in stretches
+    // of slots: each stretch writes only its own slots, what needs more is read here, and the
+    // stretches' findings are joined in slot order, so the grid is the same as from one thread.
+    void refresh(uint64_t epoch, Workers& workers) {
         if (epoch == seenEpoch && !anyFresh && !rebuildDue && !rereadAll) return;
         seenEpoch = epoch;
         anyFresh = false;
         if (freeSlots > 64 && freeSlots > records.size() / 2) compact();
         const bool force = rereadAll;
         rereadAll = false;
+        const uint32_t n = static_cast<uint32_t>(records.size());
+        const size_t stretches = std::max<size_t>(1, (n + kScanChunk - 1) / kScanChunk);
+        if (scans.size() < stretches) scans.resize(stretches);
+        workers.run(stretches, 1, [&](size_t b, size_t e, int) {
+            for (size_t k = b; k < e; ++k) {
+                const uint32_t from = static_cast<uint32_t>(k) * kScanChunk;
+                scan(from, std::min(n, from + kScanChunk), force, scans[k]);
+            }
+        });
         changed.clear();
         for (Box& b : box) b.reset();
-        const uint32_t n = static_cast<uint32_t>(records.size());
-        for (uint32_t s = 0; s < n; ++s) {
-            // The transforms lie scattered over the heap; asking for them a few records ahead
-            // overlaps the cache misses instead of waiting on each in turn. Their first line holds
-            // all that read() looks at: local placement, change count and the object's layer.
-            if (s + kAhead < n && watch[s + kAhead].active) __builtin_prefetch(watch[s + kAhead].transform);
-            if (!watch[s].active) continue;
-            if (read(s, force)) changed.push_back(s);
-            const int l = layerOf[s];
-            if (l < 0) continue;
-            Box& b = box[l];
-            ++b.n;
-            const float x = cx[s], y = cy[s], r = cr[s];
-            if (std::isfinite(x) && std::isfinite(y)) {
-                b.x0 = std::min(b.x0, x);
-                b.x1 = std::max(b.x1, x);
-                b.y0 = std::min(b.y0, y);
-                b.y1 = std::max(b.y1, y);
+        for (size_t k = 0; k < stretches; ++k) {
+            Scan& sc = scans[k];
+            for (int l = 0; l < kLayerCount; ++l) {
+                const Box& from = sc.box[l];
+                if (from.n == 0) continue;
+                Box& to = box[l];
+                to.n += from.n;
+                to.x0 = std::min(to.x0, from.x0);
+                to.x1 = std::max(to.x1, from.x1);
+                to.y0 = std::min(to.y0, from.y0);
+                to.y1 = std::max(to.y1, from.y1);
+                to.maxR = std::max(to.maxR, from.maxR);
             }
-            if (r > b.maxR) b.maxR = r;
+            for (uint32_t c : sc.changed) {
+                const uint32_t s = c & ~kDeferBit;
+                if (c & kDeferBit) {
+                    read(s, force);
+                    if (layerOf[s] >= 0) addToBox(box[layerOf[s]], cx[s], cy[s], cr[s]);
+                }
+                if (layerOf[s] < 0) reportUnfindable(s);
+                changed.push_back(s);
+            }
         }
         if (rebuildDue || changed.size() > activeCount / 4 + 16) {
             rebuild();
@@ -721,6 +784,11 @@ uint32_t Physics2D::getMask(std::initializer_list<std::string_view> names) const
     return mask;
 }
 
+Workers& Physics2D::workers() {
+    if (!workers_) workers_ = &world_.service<Workers>();
+    return *workers_;
+}
+
 bool Physics2D::badQuery(Vec2 center, float radius) {
     if (std::isfinite(center.x) && std::isfinite(center.y) && radius >= 0.f) return false;
     if (!loggedBadQuery_) {
@@ -741,7 +809,7 @@ int Physics2D::collect(Vec2 center, float radius, uint32_t layerMask, std::vecto
         out.clear();
         return 0;
     }
-    index_->refresh(world_.placementEpoch());
+    index_->refresh(world_.placementEpoch(), workers());
     return readOut(center, radius, layerMask, out, reader, index_->bits.data());
 }
 
@@ -799,7 +867,7 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
 
 void Physics2D::prepareConcurrentQueries() {
     Index& ix = *index_;
-    ix.refresh(world_.placementEpoch());
+    ix.refresh(world_.placementEpoch(), workers());
     preparedEpoch_ = world_.placementEpoch();
     preparedSlots_ = ix.bits.size();
 }
@@ -820,7 +888,7 @@ int Physics2D::overlapCircleAll(Vec2 center, float radius, uint32_t layerMask, s
 CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t layerMask) {
     if (badQuery(center, radius)) return nullptr;
     Index& ix = *index_;
-    ix.refresh(world_.placementEpoch());
+    ix.refresh(world_.placementEpoch(), workers());
     const Found f = ix.find<false>(center.x, center.y, radius, layerMask, nullptr);
     const int32_t lo = f.least();
     return lo == INT32_MAX ? nullptr : ix.bySlot[static_cast<uint32_t>(lo)];
@@ -829,7 +897,7 @@ CircleCollider2D* Physics2D::overlapCircle(Vec2 center, float radius, uint32_t l
 void Physics2D::syncColliders() {
     index_->rereadAll = true;
     index_->rebuildDue = true;
-    index_->refresh(world_.placementEpoch());
+    index_->refresh(world_.placementEpoch(), workers());
 }
 
 void Physics2D::setCellSize(float size) {
@@ -844,7 +912,7 @@ void Physics2D::setCellSize(float size) {
 float Physics2D::cellSize() const { return index_->cellSize; }
 
 int Physics2D::indexedCount() {
-    index_->refresh(world_.placementEpoch());
+    index_->refresh(world_.placementEpoch(), workers());
     int n = 0;
     for (uint32_t m = index_->filledLayers; m; m &= m - 1) n += static_cast<int>(index_->layers[std::countr_zero(m)].live);
     return n;

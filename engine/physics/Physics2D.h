@@ -40,6 +40,7 @@
 namespace engine {
 
 class Physics2D;
+class Workers;
 
 class CircleCollider2D final : public Component {
 public:
@@ -164,6 +165,7 @@ private:
     void colliderDisabled(CircleCollider2D* c);
     void colliderDestroyed(CircleCollider2D* c);
     bool badQuery(Vec2 center, float radius);
+    Workers& workers();  // the world's, found once
     template <class T, class Reader>
     int collect(Vec2 center, float radius, uint32_t layerMask, std::vector<T>& out, Reader reader);
     template <class T, class Reader>
@@ -173,6 +175,7 @@ private:
     World& world_;
     std::string layerNames_[kLayerCount];
     std::unique_ptr<Index> index_;
+    Workers* workers_ = nullptr;
     bool loggedBadQuery_ = false;
     uint64_t preparedEpoch_ = 0;
     size_t preparedSlots_ = 0;  // size of the marks the prepared grid needs

@@ -257,8 +257,8 @@ TEST(ProgramTest, AConfigurationItCannotReadFallsBackAndStillPlays) {
     }
 }
 
-// The soldiers' force step is worked out on several threads and applied in a fixed order: the
-// same match, fights and all, for every number of threads.
+// The soldiers' force and per-frame steps and the grid's change scan are worked out on several
+// threads and applied in a fixed order: the same match, fights and all, for every number of threads.
 TEST(ProgramTest, TheSameMatchWhateverTheNumberOfThreads) {
     for (const std::vector<std::string>& match :
          {std::vector<std::string>{"--seed", "4", "--bot"}, {"--seed", "9", "--bot", "--difficulty", "hard"}}) {

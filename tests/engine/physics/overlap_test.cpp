@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Workers.h"
 #include "engine/core/World.h"
 #include "engine/physics/Physics2D.h"
 
@@ -133,6 +134,8 @@ class RandomScenes : public ::testing::TestWithParam<SeedCase> {};
 TEST_P(RandomScenes, MatchBruteForceInCreationOrder) {
     const SeedCase& sc = GetParam();
     World world;
+    // The change scan of a large scene is spread over worker threads in stretches of slots.
+    world.service<Workers>().setThreads(4);
     auto& physics = world.service<Physics2D>();
     physics.setCellSize(sc.cellSize);
     Rng rng(sc.seed);
@@ -240,7 +243,8 @@ INSTANTIATE_TEST_SUITE_P(Seeds, RandomScenes,
                          ::testing::Values(SeedCase{1, 10, 5, 1}, SeedCase{2, 200, 20, 1}, SeedCase{3, 400, 40, 1},
                                            SeedCase{4, 300, 10, 0.25f}, SeedCase{5, 300, 60, 4},
                                            SeedCase{6, 50, 100, 1}, SeedCase{7, 600, 18, 0.8f},
-                                           SeedCase{8, 1, 1, 1}, SeedCase{9, 800, 30, 1.5f}, SeedCase{10, 150, 3, 1}),
+                                           SeedCase{8, 1, 1, 1}, SeedCase{9, 800, 30, 1.5f}, SeedCase{10, 150, 3, 1},
+                                           SeedCase{11, 5000, 70, 1}),
                          [](const auto& info) { return "seed" + std::to_string(info.param.seed); });
 
 // --- switching off ---------------------------------------------------------------------------
