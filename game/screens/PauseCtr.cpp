@@ -130,7 +130,8 @@ void PauseCtr::update() {
     const bool enter = in.getKeyDown(engine::keys::Return) || in.getKeyDown(engine::keys::KeypadEnter);
     // A popup over the match (an alert) takes the keys first; on the result Enter continues as a
     // fresh tap does, and Escape is no way out of it.
-    GameResultPopCtr* result = world().findObjectOfType<GameResultPopCtr>();
+    // Looked for only when a key asks: the search visits every object, 20,000 in a large match.
+    GameResultPopCtr* result = enter || back ? world().findObjectOfType<GameResultPopCtr>() : nullptr;
     if (enter) {
         if (ClosablePopup::ConfirmTop(world())) {
         } else if (result) {
