@@ -327,25 +327,26 @@ void Soldier::StepCrowd(engine::World& world, const Hero& crowdHero, engine::Vec
     // Reused across crowds and frames: this runs for every crowd every frame.
     static std::vector<Soldier*> batch;
     static std::vector<StepOutcome> outcome;
-    batch.clear();
-    for (size_t i = soldiers.size(); i-- > 0;)
-        if (Soldier* s = soldiers[i].get()) batch.push_back(s);
-    outcome.resize(batch.size());
-    // A soldier's step is a few dozen nanoseconds of arithmetic around three cache lines (the
-    // soldier, its transform, its picture's), so a chunk holds enough of them to pay for taking it.
-    world.service<engine::Workers>().run(batch.size(), 64, [&](size_t b, size_t e, int) {
+    const size_t n = soldiers.size();
+    batch.resize(n);
+    outcome.resize(n);
+    // A soldier's step is a few dozen nanoseconds of arithmetic around four cache lines (its
+    // handle, the soldier, its transform, its picture's), so a chunk holds enough of them to pay
+    // for taking it. Item k is the soldier k from the end: the serial loop ran last to first.
+    world.service<engine::Workers>().run(n, 64, [&](size_t b, size_t e, int) {
+        for (size_t k = b; k < e; ++k) batch[k] = soldiers[n - 1 - k].get();
         for (size_t k = b; k < e; ++k) {
             // They lie scattered over the heap: asking for the ones a few steps on overlaps their
             // cache misses with this step's work.
-            if (k + 8 < e) {
+            if (k + 8 < e && batch[k + 8]) {
                 const char* next = reinterpret_cast<const char*>(batch[k + 8]);
                 for (int line = 0; line < 5; ++line) __builtin_prefetch(next + 64 * line);
             }
-            if (k + 4 < e) {
+            if (k + 4 < e && batch[k + 4]) {
                 __builtin_prefetch(batch[k + 4]->trans);
                 __builtin_prefetch(batch[k + 4]->_srTrans);
             }
-            outcome[k] = batch[k]->StepQuietly(&crowdHero, heroPos);
+            outcome[k] = batch[k] ? batch[k]->StepQuietly(&crowdHero, heroPos) : StepOutcome{};
         }
     });
     bool moved = false;
