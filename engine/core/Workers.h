@@ -4,7 +4,8 @@
 // The split never decides a result: items are handed out in fixed chunks, and what a caller does
 // with the outputs afterwards runs on its own thread in the items' order, so a loop gives the same
 // answer with 1 thread or 8. The calling thread takes chunks too (it is worker 0). The threads are
-// started at the first loop that can use them and wait, asleep, between loops.
+// started at the first loop that can use them and wait between loops, spinning for a tenth of a
+// millisecond (a frame's loops come closer than that) and then asleep.
 //
 // The browser build has no threads (emscripten without pthreads): there every loop runs inline.
 #pragma once
@@ -36,7 +37,8 @@ public:
     // Calls body(begin, end, worker) over [0, count) in chunks of `chunk` items (the last may be
     // shorter), each chunk exactly once, and returns when all are done. `worker` is in
     // [0, threads()): a chunk's worker has the body to itself, so per-worker scratch needs no lock.
-    // Small loops (count <= chunk) run inline, and so does a loop started from inside a body.
+    // Small loops (count <= chunk) run inline, and so does a loop started from inside a body (as
+    // that body's worker).
     using Body = std::function<void(size_t begin, size_t end, int worker)>;
     void run(size_t count, size_t chunk, const Body& body);
 

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 #include "engine/core/World.h"
@@ -53,6 +55,29 @@ TEST(Workers, PerWorkerScratchNeedsNoLockAndManyLoopsReuseThePool) {
     EXPECT_EQ(workers.threads(), 1);
     workers.setThreads(1000);
     EXPECT_EQ(workers.threads(), Workers::kMaxThreads);
+}
+
+// Loops a frame apart let the threads fall asleep between them, loops close together find them
+// still spinning, and a loop started inside a body runs inline as that body's worker: every item
+// once in each case.
+TEST(Workers, LoopsAfterPausesAndLoopsInsideLoops) {
+    World world;
+    auto& workers = world.service<Workers>();
+    workers.setThreads(4);
+    for (int round = 0; round < 6; ++round) {
+        if (round % 2) std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        std::vector<std::atomic<int>> seen(200 * 10);
+        std::atomic<int> wrongWorker{0};
+        workers.run(200, 8, [&](size_t b, size_t e, int worker) {
+            for (size_t k = b; k < e; ++k)
+                workers.run(10, 3, [&](size_t ib, size_t ie, int inner) {
+                    if (inner != worker) ++wrongWorker;
+                    for (size_t i = ib; i < ie; ++i) ++seen[k * 10 + i];
+                });
+        });
+        EXPECT_EQ(wrongWorker.load(), 0);
+        for (size_t k = 0; k < seen.size(); ++k) ASSERT_EQ(seen[k].load(), 1) << "round " << round << ", item " << k;
+    }
 }
 
 }  // namespace
