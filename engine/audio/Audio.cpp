@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -161,7 +162,12 @@ void Audio::openDevice() {
         waveFileUsed_.clear();
         return;
     }
-    if (!createContext(nullptr)) return;
+    // The sound card gets the library's own limiter, the rendered file the one in LoopbackOutput:
+    // either way sounds that stack up are turned down, never clipped. (A library without the
+    // extension, such as the browser's, takes no attributes it does not know.)
+    const int limited[] = {ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+    const bool canLimit = alcIsExtensionPresent(device_->device, "ALC_SOFT_output_limiter") == ALC_TRUE;
+    if (!createContext(canLimit ? limited : nullptr)) return;
     logInfo("audio: opened \"" + deviceName_ + "\" (driver \"" + (driver.empty() ? std::string("default") : driver) +
             "\")" + (wave ? ", recording to " + waveFileUsed_ : std::string()));
 }

@@ -2,6 +2,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
@@ -358,6 +359,11 @@ std::shared_ptr<AudioClip> AudioClip::decodeWav(const uint8_t* data, size_t size
     if (count > kMaxSampleCount) return fail(error, name, "too long");
 
     std::vector<int16_t> out(static_cast<size_t>(count));
+    // The shipped files' own form, on a little-endian machine: the bytes are the samples already.
+    if (isPcm && bits == 16 && std::endian::native == std::endian::little) {
+        if (!out.empty()) std::memcpy(out.data(), pcm, out.size() * sizeof(int16_t));
+        return std::make_shared<AudioClip>(std::move(name), channels, static_cast<int>(rate), std::move(out));
+    }
     for (size_t i = 0; i < out.size(); ++i) {
         const uint8_t* s = pcm + i * bytesPerSample;
         if (isFloat) {

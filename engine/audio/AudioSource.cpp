@@ -51,6 +51,20 @@ void AudioSource::setLoop(bool loop) {
     if (voice_ && audio_ && audio_->makeCurrent()) alSourcei(voice_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
 }
 
+void AudioSource::setPan(float pan) {
+    pan_ = pan >= -1.f ? std::min(pan, 1.f) : (pan < -1.f ? -1.f : 0.f);
+    if (voice_ && audio_ && audio_->makeCurrent()) placeVoice();
+}
+
+void AudioSource::placeVoice() {
+    // Relative to the listener, one unit away (where distance leaves the gain alone), on the arc
+    // between the two speakers, which the library's stereo output puts 30 degrees to either side:
+    // straight ahead for the centre, at a speaker for a pan of +-1.
+    const float angle = pan_ * 0.5235988f;  // pi / 6
+    alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
+    alSource3f(voice_, AL_POSITION, std::sin(angle), 0, -std::cos(angle));
+}
+
 void AudioSource::play() {
     if (!clip_) {
         stop();
@@ -74,9 +88,8 @@ void AudioSource::play() {
     alSourcei(voice_, AL_BUFFER, static_cast<ALint>(buffer));
     alSourcef(voice_, AL_GAIN, volume_);
     alSourcei(voice_, AL_LOOPING, loop_ ? AL_TRUE : AL_FALSE);
-    // Non-positional: the sound is heard as authored, whatever the listener's place.
-    alSourcei(voice_, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(voice_, AL_POSITION, 0, 0, 0);
+    // Placed by its pan alone, whatever the listener's place.
+    placeVoice();
     if (buffer) alSourcePlay(voice_);
 }
 

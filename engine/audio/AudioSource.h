@@ -21,6 +21,12 @@ public:
     void setVolume(float volume);  // clamped to 0..1
     bool loop() const { return loop_; }
     void setLoop(bool loop);
+    // Where a mono clip is heard between the speakers: -1 at the left one, 0 centre, 1 at the right
+    // one (clamped; NaN reads as centre), at much the same loudness anywhere (the centre a decibel
+    // under a side). Takes effect at once, playing or not.
+    // A stereo clip is always heard as it was authored.
+    float pan() const { return pan_; }
+    void setPan(float pan);
 
     // Plays the clip from its start (restarting it if it already plays). Without a clip, nothing.
     void play();
@@ -49,7 +55,11 @@ private:
     void releaseVoice();
 
     AudioClipPtr clip_;
+    // Places the voice on the unit circle around the listener at the pan's angle.
+    void placeVoice();
+
     float volume_ = 1.f;
+    float pan_ = 0.f;
     bool loop_ = false;
     bool playing_ = false;
     bool paused_ = false;

@@ -58,11 +58,12 @@ std::unique_ptr<LoopbackOutput> LoopbackOutput::open(const std::string& file, st
         return nullptr;
     }
     out->render_ = render;
-    // Plain stereo panning, never head-related filters; the limiter keeps stacked sounds from
-    // clipping as the library's 16-bit output would.
+    // Plain stereo panning, never head-related filters. The library's own limiter stays off: it
+    // holds the mix at full scale, which the 16-bit file would clip; ours below keeps it a decibel
+    // under, and sees the true peaks because the float mix is not clamped before it.
     const ALCint attrs[] = {ALC_FREQUENCY, kRate, ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT,
                             ALC_FORMAT_TYPE_SOFT, ALC_FLOAT_SOFT, ALC_HRTF_SOFT, ALC_FALSE,
-                            ALC_OUTPUT_LIMITER_SOFT, ALC_TRUE, 0};
+                            ALC_OUTPUT_LIMITER_SOFT, ALC_FALSE, 0};
     static_assert(sizeof attrs == sizeof out->attributes_);
     std::copy(std::begin(attrs), std::end(attrs), out->attributes_);
     out->mix_.resize(kChunk * kChannels);
@@ -87,6 +88,7 @@ void LoopbackOutput::render(float dt) {
     while (left > 0) {
         const uint64_t n = std::min(left, kChunk);
         render_(device_, mix_.data(), static_cast<ALCsizei>(n));
+        limiter_.process(mix_.data(), static_cast<size_t>(n));
         const size_t count = static_cast<size_t>(n) * kChannels;
         for (size_t i = 0; i < count; ++i) pcm_[i] = toPcm(mix_[i]);
         if (wav_.isOpen() && !wav_.write(pcm_.data(), static_cast<size_t>(n)))

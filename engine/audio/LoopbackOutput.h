@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/Limiter.h"
 #include "engine/audio/SampleClock.h"
 #include "engine/audio/WavStream.h"
 
@@ -17,10 +18,15 @@ namespace engine {
 // The device mixes in float and the samples are made 16-bit here: OpenAL Soft's own 16-bit output
 // dithers, which puts noise into silence (a muted world would not write zeros). Mixing runs only
 // inside render(), on the caller's thread, so the file depends on the calls made and nothing else.
+// Every sample passes the limiter first, so no sample of the file reaches full scale: the loudest
+// is kCeiling (-1 dBFS), and the file lags the mix by the limiter's look-ahead of 1 ms.
 class LoopbackOutput {
 public:
     static constexpr int kRate = 48000;
     static constexpr int kChannels = 2;
+    static constexpr float kCeiling = 0.891f;  // -1 dBFS
+    static constexpr int kLookahead = 48;      // 1 ms
+    static constexpr float kRelease = 0.15f;   // seconds
 
     // Creates `file` and opens a loopback device; null on failure, with `error` set to the reason.
     // The device is the caller's to close (after its contexts), before this object goes.
@@ -57,6 +63,7 @@ private:
     std::string path_;
     WavStream wav_;
     SampleClock clock_{kRate};
+    Limiter limiter_{kChannels, kRate, kCeiling, kLookahead, kRelease};
     std::vector<float> mix_;
     std::vector<int16_t> pcm_;
     std::string error_;

@@ -452,3 +452,66 @@ TEST(Loopback, NoFileOrAnUnwritableOneLeavesTheWorldSilent) {
         }
     }
 }
+
+// Loud sounds stacked on one another come out turned down, a decibel under full scale, never
+// clipped: no sample of the file sits at the 16-bit limit.
+TEST(Loopback, StackedLoudSoundsNeverClip) {
+    const std::string file = tempPath("stack.wav");
+    {
+        World world;
+        world.service<Audio>(Audio::Options{"loopback", file});
+        for (int k = 0; k < 6; ++k) {
+            auto* src = world.createObject("speaker")->addComponent<AudioSource>();
+            src->setClip(toneClip("Audio/loud", 0.5f, 220.0 * (k + 1), 44100, 0.99f));
+            src->setPan(k % 2 ? 0.8f : -0.3f);
+            src->play();
+        }
+        for (int f = 0; f < 40; ++f) world.step(kFrame);
+    }
+    AudioClipPtr mix = readMix(file);
+    ASSERT_TRUE(mix);
+    int loudest = 0;
+    for (int v : peaks(*mix)) loudest = std::max(loudest, v);
+    EXPECT_LE(loudest, static_cast<int>(std::lround(0.891 * 32767)));
+    EXPECT_GT(loudest, 25000) << "turned down to the ceiling, not far below it";
+    std::filesystem::remove(file);
+}
+
+// A mono sound is heard where its pan puts it, at the same loudness across the arc.
+TEST(Loopback, PanPlacesAMonoSoundBetweenTheSpeakers) {
+    struct Case {
+        float pan;
+        double leftShare;  // the left channel's share of the two channels' energy
+        double tolerance;
+    };
+    const Case cases[] = {{-1.f, 0.95, 0.02}, {-0.5f, 0.8, 0.03}, {0.f, 0.5, 0.01}, {0.5f, 0.2, 0.03}, {1.f, 0.05, 0.02},
+                          {7.f, 0.05, 0.02}, {NAN, 0.5, 0.01}};
+    double energy0 = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pan);
+        const std::string file = tempPath("pan.wav");
+        {
+            World world;
+            world.service<Audio>(Audio::Options{"loopback", file});
+            auto* src = world.createObject("speaker")->addComponent<AudioSource>();
+            src->setClip(toneClip("Audio/tone", 0.5f, 440));
+            src->setPan(0.f);
+            src->play();
+            src->setPan(c.pan);  // while it plays, from the first frame
+            for (int f = 0; f < 30; ++f) world.step(kFrame);
+        }
+        AudioClipPtr mix = readMix(file);
+        ASSERT_TRUE(mix);
+        double l = 0, r = 0;
+        const auto& d = mix->data();
+        for (size_t i = 0; i + 1 < d.size(); i += 2) {
+            l += double(d[i]) * d[i];
+            r += double(d[i + 1]) * d[i + 1];
+        }
+        ASSERT_GT(l + r, 0);
+        EXPECT_NEAR(l / (l + r), c.leftShare, c.tolerance);
+        if (energy0 < 0) energy0 = l + r;
+        EXPECT_NEAR((l + r) / energy0, 0.9, 0.12) << "about as loud wherever it is placed";
+        std::filesystem::remove(file);
+    }
+}
