@@ -314,9 +314,12 @@ Sound footsteps(const Params& p, const Context&) {
 // Tunes from files:
 //   tempo 120           beats per minute
 //   beats 64            loop length; every track must fill it exactly
-//   track NAME key=value ...    (wave, volume, attack, release, vibrato; drums=1 for a drum track)
+//   track NAME key=value ...    (wave, volume, attack, release, vibrato, pan, echo; drums=1 for a
+//                               drum track, whose hats sit at hatpan)
 //   then lines of "<note or chord> <beats>" pairs; a line may start with *N to repeat it N times.
 //   Drum tracks use k (kick), s (snare), h (hat) and R (rest).
+// Tunes come out stereo: each track is placed by its pan (-1 left, 0 centre, 1 right) at equal
+// power, and echo=<share> adds a repeat of the track a dotted eighth later on the other side.
 
 Sound tune(const Params& p, const Context& ctx) {
   std::string rel = p.str("file", "");
@@ -325,22 +328,26 @@ Sound tune(const Params& p, const Context& ctx) {
   std::ifstream in(ctx.sourceDir + "/" + rel);
   if (!in) throw ArtError(display + ": tune file is missing (named at " + p.where() + ")");
   Sound s;
-  s.rate = p.integer("rate", 22050);
+  s.rate = p.integer("rate", 44100);
+  s.channels = 2;
   s.loop = true;
   float tempo = 0, beats = 0;
   struct Track {
     std::string name, where;
     bool drums = false;
     Voice voice;
+    float pan = 0, hatPan = 0, echo = 0;
     float at = 0;  // beats written so far
+    std::vector<float> mono, hats;  // the track's own ring, before it is placed
   };
+  size_t frames = 0;
   std::vector<Track> tracks;
   Noise noise(5);
   std::string line;
   int lineNo = 0;
   auto ensureBuffer = [&](const std::string& where) {
     if (tempo <= 0 || beats <= 0) throw ArtError(where + ": give tempo and beats before the first track");
-    if (s.samples.empty()) s.samples.assign(size_t(std::lround(beats * 60.0f / tempo * float(s.rate))), 0.0f);
+    if (frames == 0) frames = size_t(std::lround(beats * 60.0f / tempo * float(s.rate)));
   };
   while (std::getline(in, line)) {
     ++lineNo;
@@ -364,6 +371,13 @@ Sound tune(const Params& p, const Context& ctx) {
       t.where = where;
       t.drums = tp.integer("drums", 0) != 0;
       t.voice = voiceFrom(tp, Voice{Wave::Square, 0.2f, 0.01f, 0.1f, 0});
+      t.pan = tp.num("pan", 0);
+      t.hatPan = t.drums ? tp.num("hatpan", 0.35f) : 0;
+      t.echo = tp.num("echo", 0);
+      if (!(t.pan >= -1 && t.pan <= 1) || !(t.hatPan >= -1 && t.hatPan <= 1))
+        throw ArtError(where + ": pan and hatpan go from -1 (left) to 1 (right)");
+      t.mono.assign(frames, 0.0f);
+      if (t.drums) t.hats.assign(frames, 0.0f);
       tp.checkAllUsed();
       tracks.push_back(t);
       continue;
@@ -384,14 +398,14 @@ Sound tune(const Params& p, const Context& ctx) {
         long start = long(std::lround(tr.at * spb * float(s.rate)));
         if (tr.drums) {
           for (char c : w[i]) {
-            if (c == 'k') renderDrum(s.samples, s.rate, start, Drum::Kick, tr.voice.volume, noise, true);
-            else if (c == 's') renderDrum(s.samples, s.rate, start, Drum::Snare, tr.voice.volume * 0.7f, noise, true);
-            else if (c == 'h') renderDrum(s.samples, s.rate, start, Drum::Hat, tr.voice.volume * 0.5f, noise, true);
+            if (c == 'k') renderDrum(tr.mono, s.rate, start, Drum::Kick, tr.voice.volume, noise, true);
+            else if (c == 's') renderDrum(tr.mono, s.rate, start, Drum::Snare, tr.voice.volume * 0.7f, noise, true);
+            else if (c == 'h') renderDrum(tr.hats, s.rate, start, Drum::Hat, tr.voice.volume * 0.5f, noise, true);
             else if (c != 'R' && c != '+') throw ArtError(where + ": drum '" + w[i] + "' is not k, s, h or R");
           }
         } else {
           for (float f : chordFreqs(w[i], where))
-            renderNote(s.samples, s.rate, start, d * spb * 0.9f, f, tr.voice, true);
+            renderNote(tr.mono, s.rate, start, d * spb * 0.9f, f, tr.voice, true);
         }
         tr.at += d;
       }
@@ -401,6 +415,27 @@ Sound tune(const Params& p, const Context& ctx) {
     if (std::fabs(t.at - beats) > 1e-3f)
       throw ArtError(t.where + ": track " + t.name + " lasts " + std::to_string(t.at) + " beats, the loop " +
                      std::to_string(beats));
+  // Each track onto the two sides; the echo wraps round the ring like every note tail.
+  s.samples.assign(frames * 2, 0.0f);
+  const long lag = std::lround(0.75f * 60.0f / tempo * float(s.rate));
+  auto place = [&](const std::vector<float>& mono, float pan, float echo) {
+    const float angle = (pan + 1) * kTwoPi / 8;  // 0 left .. a quarter turn right
+    const float l = std::cos(angle), r = std::sin(angle);
+    for (size_t i = 0; i < frames; ++i) {
+      const float v = mono[i];
+      s.samples[2 * i] += v * l;
+      s.samples[2 * i + 1] += v * r;
+      if (echo > 0) {
+        const size_t j = (i + size_t(lag)) % frames;
+        s.samples[2 * j] += v * r * echo;
+        s.samples[2 * j + 1] += v * l * echo;
+      }
+    }
+  };
+  for (const Track& t : tracks) {
+    place(t.mono, t.pan, t.echo);
+    if (t.drums) place(t.hats, t.hatPan, t.echo);
+  }
   finish(s.samples, p.num("peak", 0.7f));
   return s;
 }

@@ -108,10 +108,15 @@ void buildSounds(const Manifest& m, const Registry& reg, const Context& ctx, std
     it.params.checkAllUsed();
     if (s.samples.empty()) throw ArtError(it.where + ": sound " + it.name + " came out empty");
     // Shipped as Ogg Vorbis, a tenth of the WAV's size: the final stage, whatever made the samples.
-    out.push_back(Built{m.output + "/" + it.name + ".ogg", encodeOggVorbis(s.samples, s.rate, it.name)});
+    // Effects at quality 0.4 (about 64 kbit/s at 44.1 kHz): synthesised, they have no detail that
+    // more would keep. The two stereo tunes are most of the sound a first visit downloads, so they
+    // take 0 (about 50 kbit/s for the pair of channels), which still carries the tunes' highs.
+    const float quality = s.channels == 2 ? 0.0f : 0.4f;
+    out.push_back(
+        Built{m.output + "/" + it.name + ".ogg", encodeOggVorbis(s.samples, s.rate, s.channels, quality, it.name)});
     char line[160];
-    std::snprintf(line, sizeof line, "  %-28s %6.2f s  %5d Hz%s", (m.output + "/" + it.name).c_str(),
-                  double(s.samples.size()) / s.rate, s.rate, s.loop ? "  loop" : "");
+    std::snprintf(line, sizeof line, "  %-28s %6.2f s  %5d Hz %s%s", (m.output + "/" + it.name).c_str(),
+                  double(s.frames()) / s.rate, s.rate, s.channels == 2 ? "stereo" : "mono  ", s.loop ? "  loop" : "");
     report.push_back(line);
   }
 }

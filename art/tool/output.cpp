@@ -94,7 +94,7 @@ std::string xmlEscape(const std::string& s) {
 }
 }  // namespace
 
-Bytes encodeWav(const std::vector<float>& samples, int rate) {
+Bytes encodeWav(const std::vector<float>& samples, int rate, int channels) {
   Bytes b;
   std::uint32_t dataBytes = std::uint32_t(samples.size() * 2);
   putTag(b, "RIFF");
@@ -103,10 +103,10 @@ Bytes encodeWav(const std::vector<float>& samples, int rate) {
   putTag(b, "fmt ");
   put32(b, 16);
   put16(b, 1);  // PCM
-  put16(b, 1);  // mono
+  put16(b, std::uint16_t(channels));
   put32(b, std::uint32_t(rate));
-  put32(b, std::uint32_t(rate) * 2);
-  put16(b, 2);
+  put32(b, std::uint32_t(rate) * 2 * std::uint32_t(channels));
+  put16(b, std::uint16_t(2 * channels));
   put16(b, 16);
   putTag(b, "data");
   put32(b, dataBytes);
@@ -117,12 +117,13 @@ Bytes encodeWav(const std::vector<float>& samples, int rate) {
   return b;
 }
 
-Bytes encodeOggVorbis(const std::vector<float>& samples, int rate, const std::string& name) {
+Bytes encodeOggVorbis(const std::vector<float>& samples, int rate, int channels, float quality,
+                      const std::string& name) {
   vorbis_info info;
   vorbis_info_init(&info);
-  // Quality 0.4 of libvorbis's scale (about 64 kbit/s for 44.1 kHz mono): the synthesised
-  // sounds have no detail that more would keep, and every byte is on a phone's first download.
-  if (vorbis_encode_init_vbr(&info, 1, rate, 0.4f) != 0) {
+  if (channels < 1 || channels > 2)
+    throw ArtError(name + ": " + std::to_string(channels) + " channels (mono or stereo only)");
+  if (vorbis_encode_init_vbr(&info, channels, rate, quality) != 0) {
     vorbis_info_clear(&info);
     throw ArtError(name + ": the Vorbis encoder refuses " + std::to_string(rate) + " Hz");
   }
@@ -163,11 +164,15 @@ Bytes encodeOggVorbis(const std::vector<float>& samples, int rate, const std::st
       }
     }
   };
+  // `samples` interleaved; the encoder takes one buffer per channel.
+  const size_t ch = size_t(channels);
+  const size_t frames = samples.size() / ch;
   const size_t chunk = 4096;
-  for (size_t at = 0; at < samples.size(); at += chunk) {
-    size_t n = std::min(chunk, samples.size() - at);
+  for (size_t at = 0; at < frames; at += chunk) {
+    size_t n = std::min(chunk, frames - at);
     float** buffer = vorbis_analysis_buffer(&dsp, int(n));
-    for (size_t k = 0; k < n; ++k) buffer[0][k] = std::clamp(samples[at + k], -1.0f, 1.0f);
+    for (size_t c = 0; c < ch; ++c)
+      for (size_t k = 0; k < n; ++k) buffer[c][k] = std::clamp(samples[(at + k) * ch + c], -1.0f, 1.0f);
     vorbis_analysis_wrote(&dsp, int(n));
     drain();
   }

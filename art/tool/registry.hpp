@@ -19,8 +19,10 @@ struct Context {
 
 struct Sound {
   int rate = 22050;
+  int channels = 1;              // 2: samples are interleaved left, right
   std::vector<float> samples;
   bool loop = false;
+  size_t frames() const { return samples.size() / size_t(channels); }
 };
 
 using SpriteGen = std::function<Image(const Params&, const Context&)>;

@@ -217,10 +217,12 @@ struct SoundSpec {
   const char* name;
   double minSeconds, maxSeconds;
   bool loop;
+  bool music = false;  // 44.1 kHz stereo; everything else is mono, for the game to place
 };
 
 const SoundSpec kSounds[] = {
-    {"home_bg", 20, 40, true},     {"bg1", 20, 40, true},          {"walk", 0.5, 10, true},
+    {"home_bg", 20, 40, true, true}, {"bg1", 20, 40, true, true},  {"walk", 0.5, 10, true},
+    {"zone_close", 0.3, 3, false},
     {"win", 0.5, 5, false},        {"timeout", 0.5, 5, false},     {"fail", 0.5, 5, false},
     {"battle_anim", 0.3, 3, false}, {"fight1", 0.05, 1, false},    {"fight2", 0.05, 1, false},
     {"pickup", 0.05, 1.5, false},  {"fall_in_hole", 0.3, 3, false}, {"kille_hero", 0.2, 2, false},
@@ -237,16 +239,29 @@ TEST(ShippedSounds, EveryPathIsAPlayableOggVorbisOfTheRightLength) {
     ASSERT_TRUE(fs::exists(p)) << "missing " << p;
     EXPECT_FALSE(fs::exists(kData / "Audio" / (std::string(s.name) + ".wav"))) << "a WAV would be loaded first";
     Sound w = readSound(p);
-    EXPECT_EQ(w.channels, 1);
-    EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
+    EXPECT_EQ(w.channels, s.music ? 2 : 1);
+    if (s.music)
+      EXPECT_EQ(w.rate, 44100);
+    else
+      EXPECT_TRUE(w.rate == 22050 || w.rate == 44100) << w.rate;
     ASSERT_GT(w.rate, 0);
-    double seconds = double(w.samples.size()) / w.rate;
+    ASSERT_GT(w.channels, 0);
+    double seconds = double(w.samples.size()) / w.channels / w.rate;
     EXPECT_GE(seconds, s.minSeconds);
     EXPECT_LE(seconds, s.maxSeconds);
     int peak = 0;
     for (std::int16_t v : w.samples) peak = std::max(peak, std::abs(int(v)));
     EXPECT_GT(peak, 3000) << "practically silent";
     EXPECT_LT(peak, 32767) << "clipped";
+    if (s.music && w.channels == 2) {
+      // Really two channels, not one copied twice.
+      double side = 0, mid = 0;
+      for (size_t i = 0; i + 1 < w.samples.size(); i += 2) {
+        side += std::abs(double(w.samples[i]) - w.samples[i + 1]);
+        mid += std::abs(double(w.samples[i]) + w.samples[i + 1]);
+      }
+      EXPECT_GT(side, 0.03 * mid);
+    }
   }
 }
 
@@ -256,12 +271,16 @@ TEST(ShippedSounds, LoopsJoinWithoutAClick) {
     if (!s.loop) continue;
     SCOPED_TRACE(s.name);
     Sound w = readSound(kData / "Audio" / (std::string(s.name) + ".ogg"));
-    ASSERT_GT(w.samples.size(), 2u);
-    int biggestStep = 0;
-    for (size_t i = 1; i < w.samples.size(); ++i)
-      biggestStep = std::max(biggestStep, std::abs(int(w.samples[i]) - int(w.samples[i - 1])));
-    int seam = std::abs(int(w.samples.front()) - int(w.samples.back()));
-    EXPECT_LE(seam, biggestStep);
+    const size_t ch = size_t(std::max(w.channels, 1));
+    ASSERT_GT(w.samples.size(), 2 * ch);
+    for (size_t c = 0; c < ch; ++c) {
+      SCOPED_TRACE(c);
+      int biggestStep = 0;
+      for (size_t i = c + ch; i < w.samples.size(); i += ch)
+        biggestStep = std::max(biggestStep, std::abs(int(w.samples[i]) - int(w.samples[i - ch])));
+      int seam = std::abs(int(w.samples[c]) - int(w.samples[w.samples.size() - ch + c]));
+      EXPECT_LE(seam, biggestStep);
+    }
   }
 }
 
