@@ -2,6 +2,8 @@
 // the volume switches.
 #include "game/audio/AudioManager.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <utility>
@@ -15,6 +17,8 @@
 #include "engine/io/Files.h"
 #include "engine/io/Paths.h"
 #include "engine/io/Requests.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "game/foundation/GameWorld.h"
 
@@ -76,7 +80,11 @@ void AudioManager::becomeInstance() {
         channel->setLoop(true);
     }
     m_musicAS = channel;
+    bgSwitch_ = channel->volume();
     world().dontDestroyOnLoad(&object());
+    // The moments a player must not miss: the music makes room for them.
+    if (duckLevels_.empty())
+        duckLevels_ = {{"Audio/kille_hero", 0.3f}, {"Audio/fall_in_hole", 0.3f}, {"Audio/zone_close", 0.35f}};
 }
 
 void AudioManager::onDestroy() {
@@ -105,10 +113,60 @@ void AudioManager::setSoundVolume(float value) {
     }
 }
 
-float AudioManager::bgMusicVolume() const { return m_musicAS ? m_musicAS->volume() : 0.f; }
+float AudioManager::bgMusicVolume() const { return m_musicAS ? bgSwitch_ : 0.f; }
 
 void AudioManager::setBgMusicVolume(float value) {
-    if (AudioSource* bg = m_musicAS.get()) bg->setVolume(value);
+    bgSwitch_ = value >= 0 ? std::min(value, 1.f) : 0.f;  // as a source keeps it; NaN is silence
+    applyBgVolume();
+}
+
+void AudioManager::applyBgVolume() {
+    if (AudioSource* bg = m_musicAS.get()) bg->setVolume(bgSwitch_ * duck_);
+}
+
+// --- the music making room for effects --------------------------------------------------------
+
+void AudioManager::SetDuckLevel(const std::string& resourcePath, float level) {
+    if (level >= 1 || !(level >= 0))
+        duckLevels_.erase(resourcePath);
+    else
+        duckLevels_[resourcePath] = level;
+}
+
+float AudioManager::DuckLevel(const std::string& resourcePath) const {
+    auto it = duckLevels_.find(resourcePath);
+    return it == duckLevels_.end() ? 1.f : it->second;
+}
+
+void AudioManager::effectStarted(const std::string& name, float length) {
+    auto it = duckLevels_.find(name);
+    if (it == duckLevels_.end()) return;
+    const double now = world().time();
+    // Overlapping effects: the deepest dip, held until the last of them ends.
+    duckLevel_ = now < duckUntil_ ? std::min(duckLevel_, it->second) : it->second;
+    duckUntil_ = std::max(duckUntil_, now + static_cast<double>(length));
+}
+
+void AudioManager::update() {
+    if (!followPath_.empty()) {
+        AudioSource* bg = m_musicAS.get();
+        if (!bg || !bg->isPlaying()) {
+            std::string path = std::move(followPath_);
+            followPath_.clear();
+            PlayBgMusic(path, true, true, followUseSearchPath_);
+        }
+    }
+    if (duck_ == 1 && world().time() >= duckUntil_) return;
+    const float dt = world().deltaTime();
+    const bool held = world().time() < duckUntil_;
+    if (!held) duckLevel_ = 1;
+    // Straight ramps, fixed in length whatever the depth: down fast enough to clear the effect's
+    // attack, up slowly enough not to be heard as a jump.
+    if (duck_ > duckLevel_)
+        duck_ = std::max(duckLevel_, duck_ - dt / kDuckAttack);
+    else if (duck_ < duckLevel_)
+        duck_ = std::min(duckLevel_, duck_ + dt / kDuckRelease);
+    applyBgVolume();
 }
 
 // --- loading ----------------------------------------------------------------------------------
@@ -218,16 +276,56 @@ void AudioManager::PlaySoundEffect(const AudioClipPtr& clip, float volume, float
     if (clip) playEffect(clip, clip->name(), volume, delay);
 }
 
-void AudioManager::playEffect(const AudioClipPtr& clip, const std::string& name, float volume, float delay) {
+void AudioManager::PlaySoundEffectAt(const std::string& resourcePath, engine::Vec3 where, float volume,
+                                     bool useSearchPath) {
+    if (this->volume() < kAudibleMasterVolume) return;
+    const Placement at = PlaceOnScreen(where);
+    std::string name = clipName(resourcePath, useSearchPath);
+    if (loadPath == LoadPath::StreamingAssets) {
+        loadFromFiles(name, [this, resourcePath, volume, at](const AudioClipPtr& clip) {
+            playEffect(clip, resourcePath, volume * at.gain, 0, at.pan);
+        });
+        return;
+    }
+    AudioClipPtr clip = loadFromStore(name);
+    if (!clip) {
+        engine::logWarning("Sound not found: " + resourcePath);
+        return;
+    }
+    playEffect(clip, resourcePath, volume * at.gain, 0, at.pan);
+}
+
+AudioManager::Placement AudioManager::PlaceOnScreen(engine::Vec3 where) const {
+    Placement at;
+    const engine::Renderer* renderer = world().findService<engine::Renderer>();
+    const engine::Camera* camera = renderer ? renderer->mainCamera() : nullptr;
+    if (!camera) return at;
+    const engine::Rect view = camera->viewRect();
+    if (!(view.width > 0) || !(view.height > 0)) return at;
+    // -1..1 across the screen, beyond that off it.
+    const float x = (where.x - (view.x + view.width / 2)) / (view.width / 2);
+    const float y = (where.y - (view.y + view.height / 2)) / (view.height / 2);
+    if (!std::isfinite(x) || !std::isfinite(y)) return at;
+    at.pan = engine::clampf(x, -1, 1) * kPanSpread;
+    // Off the screen, half as loud one screen's half-width away, and so on.
+    const float offX = std::max(0.f, std::fabs(x) - 1), offY = std::max(0.f, std::fabs(y) - 1);
+    at.gain = 1 / (1 + std::sqrt(offX * offX + offY * offY));
+    return at;
+}
+
+void AudioManager::playEffect(const AudioClipPtr& clip, const std::string& name, float volume, float delay,
+                              float pan) {
     if (!clip || this->volume() < kAudibleMasterVolume) return;
     AudioSource* s = makeSource(name, clip, volume, false);
+    s->setPan(pan);
     if (delay > 0) {
-        startRoutine(PlayDelayed(s, delay, SoundStarted{SoundKind::Effect, name, 0}));
+        startRoutine(PlayDelayed(s, delay, SoundStarted{SoundKind::Effect, name, 0, s->pan()}));
         return;
     }
     s->play();
     world().destroy(&s->object(), clip->length());
-    soundStarted_.emit(SoundStarted{SoundKind::Effect, name, s->volume()});
+    effectStarted(name, clip->length());
+    soundStarted_.emit(SoundStarted{SoundKind::Effect, name, s->volume(), s->pan()});
 }
 
 engine::Routine AudioManager::PlayDelayed(engine::Ref<AudioSource> source, float delay, SoundStarted started) {
@@ -236,8 +334,9 @@ engine::Routine AudioManager::PlayDelayed(engine::Ref<AudioSource> source, float
     if (!s) co_return;
     s->play();
     started.volume = s->volume();
-    soundStarted_.emit(started);
     float length = s->clip() ? s->clip()->length() : 0.f;
+    effectStarted(started.path, length);
+    soundStarted_.emit(started);
     co_await engine::WaitSeconds{length};
     if (AudioSource* still = source.get()) world().destroy(&still->object());
 }
@@ -362,7 +461,13 @@ AudioSource* AudioManager::GetMusicByPath(const std::string& path) const {
 
 // --- background channel -----------------------------------------------------------------------
 
+void AudioManager::FollowBgMusic(const std::string& resourcePath, bool useSearchPath) {
+    followPath_ = resourcePath;
+    followUseSearchPath_ = useSearchPath;
+}
+
 void AudioManager::PlayBgMusic(const std::string& resourcePath, bool isLoop, bool isContinue, bool useSearchPath) {
+    followPath_.clear();
     std::string name = clipName(resourcePath, useSearchPath);
     if (loadPath == LoadPath::StreamingAssets) {
         loadFromFiles(name, [this, resourcePath, isLoop, isContinue](const AudioClipPtr& clip) {
@@ -377,6 +482,7 @@ void AudioManager::PlayBgMusic(const std::string& resourcePath, bool isLoop, boo
 }
 
 void AudioManager::PlayBgMusic(const AudioClipPtr& clip, bool isLoop, bool isContinue) {
+    followPath_.clear();
     if (clip) playBg(clip, clip->name(), isLoop, isContinue, false);
 }
 
@@ -393,6 +499,7 @@ void AudioManager::playBg(const AudioClipPtr& clip, const std::string& path, boo
 }
 
 void AudioManager::StopBgMusic() {
+    followPath_.clear();
     if (AudioSource* bg = m_musicAS.get()) bg->stop();
 }
 

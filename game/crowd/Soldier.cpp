@@ -158,7 +158,7 @@ void Soldier::ApplyForce(const ForceFound& found) {
             }
             float roll = world().random("soldier").value();
             if (AudioManager* audio = AudioManager::Instance())
-                audio->PlaySoundEffect(roll > 0.5f ? "Audio/fight1" : "Audio/fight2", 0.75f, 0, true);
+                audio->PlaySoundEffectAt(roll > 0.5f ? "Audio/fight1" : "Audio/fight2", pos, 0.75f, true);
         }
     }
     // Nothing above moves this soldier or its hero.

@@ -63,7 +63,7 @@ void GameSceneMgr::CheckPai() {
             hero->CreateSoldier(paiAddSoldierCount, "");
             if (PoolManager::Instance) PoolManager::Instance->BackToPool(card);
             if (hero == _me)
-                if (AudioManager* a = AudioManager::Instance()) a->PlaySoundEffect("Audio/pickup", 1, 0, true);
+                if (AudioManager* a = AudioManager::Instance()) a->PlaySoundEffectAt("Audio/pickup", card->position(), 1, true);
             break;
         }
     }

@@ -351,7 +351,8 @@ void GameSceneMgr::CalHeroDeadQueue(Hero* hero, HeroDeadWay deadWay, Hero* beKil
             auto& list = beKilledHero->killedHeros;
             if (std::find(list.begin(), list.end(), r) == list.end()) {
                 list.push_back(r);
-                effect("Audio/kille_hero");
+                // Heard from where the beaten hero stood.
+                if (AudioManager* a = audio()) a->PlaySoundEffectAt("Audio/kille_hero", hero->transform().position(), 1, true);
             }
         }
     }

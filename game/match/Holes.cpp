@@ -29,7 +29,7 @@ void GameSceneMgr::CheckHole() {
                 hero->PlayInHoleAnim(centre, 0);
                 CalHeroDeadQueue(hero, HeroDeadWay::HeroFallInHole, nullptr);
                 if (hero == _me)
-                    if (AudioManager* a = AudioManager::Instance()) a->PlaySoundEffect("Audio/fall_in_hole", 1, 0, true);
+                    if (AudioManager* a = AudioManager::Instance()) a->PlaySoundEffectAt("Audio/fall_in_hole", centre, 1, true);
             } else if (o.compareTag("Soldier")) {
                 Soldier* soldier = o.getComponent<Soldier>();
                 if (!soldier) continue;

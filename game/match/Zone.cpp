@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/render/Mesh.h"
+#include "game/audio/AudioManager.h"
 #include "game/foundation/GameTypes.h"
 #include "game/match/GameSceneMgr.h"
 #include "game/match/LIneRenderCircle.h"
@@ -54,6 +55,7 @@ engine::Routine GameSceneMgr::LimitZone() {
                            " never closes the zone; it stays open until the clock ends the match");
     if (line) line->object().setActive(true);
     if (circleMask) circleMask->object().setActive(true);
+    if (AudioManager* a = AudioManager::Instance()) a->PlaySoundEffect("Audio/zone_close", 1, 0, true);
     follow(line, circleMask, Circle);
     // Shrinks from this very frame on; the last step may take it up to one frame's shrink below
     // the minimum, which is how the zone has always settled.

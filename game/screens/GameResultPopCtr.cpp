@@ -49,8 +49,13 @@ void FadeIn(engine::Object& o, float delay) {
     screens_anim::UniformScale(o.transform(), 0.5f, 0.25f).ease(Ease::OutQuart).delay(delay);
 }
 
+// The jingle, then the home screen's quiet loop under the rest of the result and on into the
+// home screen, which carries it on where it is.
 void PlayTune(const char* path) {
-    if (AudioManager* audio = AudioManager::Instance()) audio->PlayBgMusic(path, false, true, true);
+    if (AudioManager* audio = AudioManager::Instance()) {
+        audio->PlayBgMusic(path, false, true, true);
+        audio->FollowBgMusic("Audio/home_bg");
+    }
 }
 
 }  // namespace

@@ -159,6 +159,35 @@ TEST(ProgramTest, AudioOutRendersTheWholeMixInSimulatedTime) {
     EXPECT_GT(rms(5.0, 9.5), 100.0) << "the match is still heard later on";
 }
 
+// Whole seeded matches rendered: however the fights stack up, no sample reaches full scale.
+TEST(ProgramTest, NoSeededMatchClipsItsMix) {
+    TempDir dir;
+    // Four matches at a time, each with a player folder of its own.
+    std::string cmd = "seq 1 20 | xargs -P 4 -I{} '" + kProgram.string() + "' --headless --scene GameScene --bot --seed {} --data-dir '" +
+                      (dir.path / "player{}").string() + "' --audio-out '" + (dir.path / "m{}.wav").string() +
+                      "' >/dev/null 2>'" + (dir.path / "err.txt").string() + "'";
+    ASSERT_EQ(std::system(cmd.c_str()), 0) << slurp(dir.path / "err.txt");
+    for (int seed = 1; seed <= 20; ++seed) {
+        SCOPED_TRACE(seed);
+        fs::path wav = dir.path / ("m" + std::to_string(seed) + ".wav");
+        auto bytes = engine::readFileBytes(wav.string());
+        ASSERT_TRUE(bytes) << wav;
+        std::string error;
+        auto clip = engine::AudioClip::decode(*bytes, wav.string(), &error);
+        ASSERT_TRUE(clip) << error;
+        EXPECT_GT(clip->samples(), 20u * 48000u) << "a whole match";
+        int clipped = 0, loudest = 0;
+        for (int16_t v : clip->data()) {
+            loudest = std::max(loudest, std::abs(int{v}));
+            clipped += v >= 32767 || v <= -32767;
+        }
+        EXPECT_EQ(clipped, 0);
+        EXPECT_LE(loudest, 29196) << "a decibel under full scale";
+        EXPECT_GT(loudest, 8000) << "and heard";
+        fs::remove(wav);
+    }
+}
+
 TEST(ProgramTest, ADataFolderItCannotPlayWithIsRefusedByName) {
     struct Case {
         const char* what;
