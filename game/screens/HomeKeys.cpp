@@ -10,6 +10,7 @@
 #include "engine/ui/Text.h"
 #include "game/screens/AlertPopCtr.h"
 #include "game/screens/ClosablePopup.h"
+#include "game/screens/HomeUICtr.h"
 #include "game/screens/Loading.h"
 
 AlertPopCtr* HomeKeys::AskQuit() {
@@ -32,7 +33,12 @@ void HomeKeys::update() {
         ClosablePopup::ConfirmTop(w);
         return;
     }
+    // A page opened from the drawer lies over it, so popups close first.
     if (ClosablePopup::CloseTop(w)) return;
+    if (HomeUICtr* home = w.findObjectOfType<HomeUICtr>(); home && home->settingsOpen()) {
+        home->CloseSettings();
+        return;
+    }
 #ifndef __EMSCRIPTEN__
     AskQuit();
 #endif

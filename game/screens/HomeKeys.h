@@ -1,6 +1,7 @@
 // The keyboard on the home screen: Escape (or the phone's back button) closes the popup on top,
-// and with none open asks whether to quit (the desktop program only: a page is left by the
-// browser's own means); Enter confirms the popup on top. Keys typed into a field are the field's.
+// then the settings drawer, and with neither open asks whether to quit (the desktop program only:
+// a page is left by the browser's own means); Enter confirms the popup on top. Keys typed into a
+// field are the field's.
 #pragma once
 
 #include "engine/core/Component.h"

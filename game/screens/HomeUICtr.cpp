@@ -125,6 +125,10 @@ void HomeUICtr::OnClickBtnSetting() {
     if (engine::Object* shield = settingShield.get()) shield->setActive(_btnSettingIsOn);
 }
 
+void HomeUICtr::CloseSettings() {
+    if (_btnSettingIsOn) OnClickBtnSetting();
+}
+
 void HomeUICtr::OnClickSkinBtn() { OpenPopup(*this, "UI/SkinPopup"); }
 
 std::string HomeUICtr::LocalPageUrl(const std::string& page) { return Supports::ShippedPageUrl(page); }

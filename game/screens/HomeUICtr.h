@@ -54,6 +54,8 @@ public:
     bool settingsOpen() const { return _btnSettingIsOn; }
 
     void OnClickBtnSetting();
+    // Slides the drawer away as a second tap on its button does; nothing when it is closed.
+    void CloseSettings();
     void OnClickSkinBtn();
     void OnClickPrivacy();
     void OnClickTerm();

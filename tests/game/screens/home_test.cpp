@@ -3,6 +3,8 @@
 // settings panel's slide, the difficulty, and the local privacy and terms pages.
 #include <filesystem>
 
+#include "engine/input/Input.h"
+#include "engine/input/Keys.h"
 #include "engine/io/Device.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
@@ -11,6 +13,7 @@
 #include "engine/ui/Text.h"
 #include "game/foundation/GameTypes.h"
 #include "loading_screens_fixture.h"
+#include "game/screens/AlertPopCtr.h"
 #include "game/screens/NewSkinPopCtr.h"
 
 namespace {
@@ -168,6 +171,32 @@ TEST_F(HomeTest, TheSettingsDrawerSlidesAndASecondTapSendsItBack) {
     seconds(0.4f);
     EXPECT_FLOAT_EQ(bar->anchoredPosition().y, HomeUICtr::kDrawerClosedY);
     EXPECT_FLOAT_EQ(closed, HomeUICtr::kDrawerClosedY);
+}
+
+// Escape takes back what is open before it asks to quit: the drawer first, then the question.
+TEST_F(HomeTest, EscapeClosesTheSettingsDrawerBeforeAskingToQuit) {
+    openHome();
+    auto key = [&](int code) {
+        auto& in = world->service<engine::Input>();
+        in.feedKey(code, true);
+        frames(1);
+        in.feedKey(code, false);
+        seconds(0.5f);
+    };
+    auto asked = [&] {
+        for (AlertPopCtr* a : world->findObjectsOfType<AlertPopCtr>())
+            if (a->object().name().rfind("QuitPopup", 0) == 0) return true;
+        return false;
+    };
+    home->OnClickBtnSetting();
+    seconds(0.4f);
+    ASSERT_TRUE(home->settingsOpen());
+    key(engine::keys::Escape);
+    EXPECT_FALSE(home->settingsOpen());
+    EXPECT_FLOAT_EQ(home->settingBar->anchoredPosition().y, HomeUICtr::kDrawerClosedY);
+    EXPECT_FALSE(asked()) << "closing the drawer is all the first Escape does";
+    key(engine::keys::Escape);
+    EXPECT_TRUE(asked());
 }
 
 // Tapped where it stood, the settings button opens the drawer and, tapped there again, closes it:
