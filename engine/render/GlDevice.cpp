@@ -204,7 +204,21 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
     }
     glBindTexture(GL_TEXTURE_2D, slot.handle);
     bool uploaded = false;
-    if (slot.revision != t.revision()) {
+    const Texture::RowSpan rows = t.changedRows();
+    if (slot.revision != t.revision() && !fresh && slot.revision >= t.wholeRevision() && !rows.empty() &&
+        t.pixelsResident() && !t.empty()) {
+        // Only rows written in place since the last upload (new glyphs on a font page): sent alone,
+        // whole rows, since GL ES 2.0 cannot read a narrower block out of wider rows. The mipmaps of
+        // such a texture are made again from the new level.
+        Image scratch;
+        const Image& img = t.pixelsForUpload(scratch);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, rows.first, img.width, rows.end - rows.first, GL_RGBA, GL_UNSIGNED_BYTE,
+                        img.pixel(0, rows.first));
+        slot.revision = t.revision();
+        t.markSent();
+        if (slot.mipmapped) glGenerateMipmap(GL_TEXTURE_2D);
+    } else if (slot.revision != t.revision()) {
         Image scratch;
         const Image& img = t.pixelsForUpload(scratch);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -218,6 +232,7 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
             count(slot.handle, img.width, img.height, false);
         }
         slot.revision = t.revision();
+        t.markSent();
         fresh = true;  // a new size may change whether Repeat is allowed
         uploaded = true;
     }
@@ -228,6 +243,10 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
         glGenerateMipmap(GL_TEXTURE_2D);  // every upload needs its own
         recount(slot.handle, true);
     }
+    if (uploaded)
+        logDebug("Renderer: uploaded \"" + t.name() + "\" " + std::to_string(t.width()) + "x" + std::to_string(t.height()) +
+                 (mip ? " with mipmaps" : "") + ", " + std::to_string(resident_[slot.handle].bytes) + " bytes; " +
+                 std::to_string(textureBytes_) + " resident");
     // A one-texel texture (the white one behind plain colour) reads that texel whatever the
     // filter; nearest reading spares the rasteriser the bilinear and mipmap work on full-screen
     // shades.
@@ -254,6 +273,15 @@ void GlDevice::bindTexture(Texture& t, bool enlarged) {
     }
     // The GPU has the pixels now (its mipmaps made from them): the CPU copy may go.
     if (uploaded) t.releasePixelsAfterUpload();
+}
+
+void GlDevice::release(Texture& t) {
+    Texture::GpuSlot& slot = t.gpuSlot();
+    if (slot.handle == 0 || slot.context.lock() != token_) return;
+    GLuint name = slot.handle;
+    glDeleteTextures(1, &name);
+    forget({name});
+    slot = Texture::GpuSlot{};
 }
 
 int GlDevice::execute(const SpriteBatch& batch) {

@@ -31,6 +31,9 @@ public:
     int execute(const SpriteBatch& batch);
     // Uploads the texture now (if it is not already there) instead of at its first draw.
     void upload(Texture& texture) { bindTexture(texture, false); }
+    // Lets the GPU copy go now (a texture that will not be drawn for a long while, if ever); the
+    // texture uploads again should it be drawn.
+    void release(Texture& texture);
     // The framebuffer's pixels, rows from the TOP (as Image stores them), alpha forced opaque.
     Image readPixels(int width, int height) const;
     // Bytes of texture the GL holds for this device now: every live texture's levels as uploaded

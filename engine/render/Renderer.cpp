@@ -102,6 +102,10 @@ void Renderer::upload(const TexturePtr& texture) {
     if (device_ && texture) device_->upload(*texture);
 }
 
+void Renderer::release(const TexturePtr& texture) {
+    if (device_ && texture) device_->release(*texture);
+}
+
 int Renderer::addOverlay(Overlay drawer, int order) {
     int id = ++nextOverlayId_;
     OverlayEntry e{id, order, std::move(drawer)};

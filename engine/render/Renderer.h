@@ -68,6 +68,9 @@ public:
     // (current on this thread), so that its CPU copy can go at once: a scene that loads several
     // large pictures then never holds them all twice. Without a context, nothing.
     void upload(const TexturePtr& texture);
+    // Lets the texture's GPU copy go now (what a scene has shown for the last time, such as an
+    // intro); drawn again, it uploads again. Without a context, nothing.
+    void release(const TexturePtr& texture);
 
     void render() override;
     // Builds the frame's draw list (world pass and overlays) without sending it anywhere.

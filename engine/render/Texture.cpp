@@ -1,6 +1,7 @@
 // Textures: CPU pixels, guarded reads, and handing GL names back to their context on destruction.
 #include "engine/render/Texture.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Log.h"
@@ -104,7 +105,32 @@ void Texture::setPixels(Image image) {
     }
     image_ = std::move(image);
     opaque_ = allOpaque(image_);
+    wholeRevision_ = ++revision_;
+    changed_ = {};
+}
+
+bool Texture::updateRegion(int x, int y, int w, int h, const uint8_t* rgba) {
+    if (w <= 0 || h <= 0) return true;
+    if (!rgba || x < 0 || y < 0 || x > image_.width - w || y > image_.height - h) {
+        logError("Texture: a " + std::to_string(w) + "x" + std::to_string(h) + " block at (" + std::to_string(x) + ", " +
+                 std::to_string(y) + ") does not fit \"" + name_ + "\"");
+        return false;
+    }
+    if (!pixelsResident()) {
+        logError("Texture: \"" + name_ + "\" has let its pixels go; it cannot be written in place");
+        return false;
+    }
+    const size_t row = static_cast<size_t>(w) * 4;
+    bool opaque = opaque_;
+    for (int r = 0; r < h; ++r) {
+        const uint8_t* from = rgba + row * static_cast<size_t>(r);
+        std::copy(from, from + row, image_.pixel(x, y + r));
+        for (size_t i = 3; opaque && i < row; i += 4) opaque = from[i] == 255;
+    }
+    opaque_ = opaque;
+    changed_ = changed_.empty() ? RowSpan{y, y + h} : RowSpan{std::min(changed_.first, y), std::max(changed_.end, y + h)};
     ++revision_;
+    return true;
 }
 
 namespace {

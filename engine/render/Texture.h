@@ -78,6 +78,22 @@ public:
     const Image* image() const;
     // Replaces the pixels (size may change); the GPU copy is refreshed at the next draw.
     void setPixels(Image image);
+    // Writes a w x h block of RGBA pixels (rows from the top, `rgba` w * h * 4 bytes) at (x, y)
+    // from the top-left, into the pixels in place: the GPU copy then takes only the rows that
+    // changed since it was last sent, not the whole picture. A block that does not lie inside the
+    // texture, or a texture whose pixels were let go, is refused with an error line.
+    bool updateRegion(int x, int y, int w, int h, const uint8_t* rgba);
+    // The rows [first, end) written by updateRegion since the GPU copy was last sent, and the
+    // revision of the last whole change (setPixels, decoding again): a GPU copy at that revision
+    // or later may take just those rows.
+    struct RowSpan {
+        int first = 0, end = 0;
+        bool empty() const { return end <= first; }
+    };
+    RowSpan changedRows() const { return changed_; }
+    uint64_t wholeRevision() const { return wholeRevision_; }
+    // Called by the GL device once the GPU copy has every change.
+    void markSent() const { changed_ = {}; }
 
     FilterMode filterMode() const { return filter_; }
     void setFilterMode(FilterMode f) { filter_ = f; }
@@ -120,6 +136,8 @@ private:
     WrapMode wrap_ = WrapMode::Clamp;
     bool mipmaps_ = true;
     uint64_t revision_ = 1;
+    uint64_t wholeRevision_ = 1;
+    mutable RowSpan changed_;
     mutable GpuSlot gpu_;
 };
 

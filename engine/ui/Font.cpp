@@ -9,6 +9,7 @@
 #include <cmath>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <set>
 
 #include "engine/core/Log.h"
@@ -19,8 +20,24 @@
 
 namespace engine {
 
+namespace {
+
+// Font files by path, while some font still holds their bytes: the interface's default font and a
+// font asked for by family are mostly the same file (a megabyte each).
+struct FileCache {
+    std::mutex mutex;
+    std::map<std::string, std::weak_ptr<const std::vector<uint8_t>>, std::less<>> bytes;
+    std::map<std::string, std::weak_ptr<Font>, std::less<>> fonts;  // "path#face" of createDynamic
+};
+FileCache& fileCache() {
+    static FileCache cache;
+    return cache;
+}
+
+}  // namespace
+
 struct Font::Impl {
-    std::vector<uint8_t> bytes;
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
     stbtt_fontinfo info{};
     int ascent = 0, descent = 0, lineGap = 0;
     int glyphIndex(char32_t cp) const { return stbtt_FindGlyphIndex(&info, static_cast<int>(cp)); }
@@ -30,10 +47,15 @@ struct Font::Impl {
 Font::~Font() = default;
 
 FontPtr Font::fromBytes(std::vector<uint8_t> bytes, std::string name, int faceIndex) {
+    return fromSharedBytes(std::make_shared<const std::vector<uint8_t>>(std::move(bytes)), std::move(name), faceIndex);
+}
+
+FontPtr Font::fromSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string name, int faceIndex) {
     auto impl = std::make_unique<Impl>();
     impl->bytes = std::move(bytes);
-    int offset = impl->bytes.empty() ? -1 : stbtt_GetFontOffsetForIndex(impl->bytes.data(), faceIndex);
-    if (offset < 0 || !stbtt_InitFont(&impl->info, impl->bytes.data(), offset)) {
+    const std::vector<uint8_t>& data = *impl->bytes;
+    int offset = data.empty() ? -1 : stbtt_GetFontOffsetForIndex(data.data(), faceIndex);
+    if (offset < 0 || !stbtt_InitFont(&impl->info, data.data(), offset)) {
         logError("Font: '" + name + "' is not a font stb_truetype can read");
         return nullptr;
     }
@@ -45,13 +67,25 @@ FontPtr Font::fromBytes(std::vector<uint8_t> bytes, std::string name, int faceIn
 }
 
 FontPtr Font::load(const std::string& path, int faceIndex) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        logError("Font: cannot open '" + path + "'");
-        return nullptr;
+    FileCache& cache = fileCache();
+    std::shared_ptr<const std::vector<uint8_t>> bytes;
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (auto it = cache.bytes.find(path); it != cache.bytes.end()) bytes = it->second.lock();
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return fromBytes(std::move(bytes), path, faceIndex);
+    if (!bytes) {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            logError("Font: cannot open '" + path + "'");
+            return nullptr;
+        }
+        bytes = std::make_shared<const std::vector<uint8_t>>((std::istreambuf_iterator<char>(in)),
+                                                             std::istreambuf_iterator<char>());
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        std::erase_if(cache.bytes, [](const auto& e) { return e.second.expired(); });
+        cache.bytes[path] = bytes;
+    }
+    return fromSharedBytes(std::move(bytes), path, faceIndex);
 }
 
 #if defined(__EMSCRIPTEN__)
@@ -150,8 +184,19 @@ FontPtr Font::createDynamic(std::string_view family) {
         logError("Font: the device lists no font for '" + std::string(family) + "'");
         return nullptr;
     }
+    const std::string key = file + "#" + std::to_string(index);
+    FileCache& cache = fileCache();
+    {
+        std::lock_guard<std::mutex> lock(cache.mutex);
+        if (auto it = cache.fonts.find(key); it != cache.fonts.end())
+            if (FontPtr shared = it->second.lock()) return shared;
+    }
     FontPtr f = load(file, index);
-    if (f) f->name_ = std::string(family);
+    if (!f) return f;
+    f->name_ = std::string(family);
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    std::erase_if(cache.fonts, [](const auto& e) { return e.second.expired(); });
+    cache.fonts[key] = f;
     return f;
 }
 
@@ -194,11 +239,16 @@ bool Font::place(int w, int h, Page*& page, int& x, int& y) {
         return true;
     }
     auto p = std::make_unique<Page>();
-    p->image.width = p->image.height = kPageSize;
-    p->image.rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
-    for (size_t i = 0; i < p->image.rgba.size(); i += 4) p->image.rgba[i] = p->image.rgba[i + 1] = p->image.rgba[i + 2] = 255;
-    p->texture = Texture::create(p->image);
+    // White ink everywhere, the glyphs' coverage in alpha: drawn tinted by the text's colour.
+    Image blank;
+    blank.width = blank.height = kPageSize;
+    blank.rgba.assign(static_cast<size_t>(kPageSize) * kPageSize * 4, 0);
+    for (size_t i = 0; i < blank.rgba.size(); i += 4) blank.rgba[i] = blank.rgba[i + 1] = blank.rgba[i + 2] = 255;
+    p->texture = Texture::create(std::move(blank));
     p->texture->setName("glyphs:" + name_);
+    // Glyphs are rasterised at the size they are drawn (larger ones drawn enlarged): mipmaps would
+    // go unread, and would be made again at every new glyph.
+    p->texture->setMipmaps(false);
     pages_.push_back(std::move(p));
     page = pages_.back().get();
     return fits(*page);
@@ -235,9 +285,9 @@ const Glyph& Font::glyph(char32_t cp, int px) {
     if (w > 0 && h > 0 && place(w, h, page, px0, py0)) {
         std::vector<unsigned char> bitmap(static_cast<size_t>(w) * h);
         stbtt_MakeGlyphBitmap(&impl_->info, bitmap.data(), w, h, w, s, s, index);
-        for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col) page->image.pixel(px0 + col, py0 + row)[3] = bitmap[static_cast<size_t>(row) * w + col];
-        page->dirty = true;
+        std::vector<uint8_t> block(static_cast<size_t>(w) * h * 4, 255);
+        for (size_t i = 0; i < bitmap.size(); ++i) block[i * 4 + 3] = bitmap[i];
+        page->texture->updateRegion(px0, py0, w, h, block.data());
         g.page = page->texture;
         float inv = 1.f / kPageSize;
         // Image rows run from the top; texture coordinates from the bottom.
@@ -248,14 +298,6 @@ const Glyph& Font::glyph(char32_t cp, int px) {
         g.height = static_cast<float>(h);
     }
     return glyphs_.emplace(key, g).first->second;
-}
-
-void Font::uploadPages() {
-    for (auto& p : pages_)
-        if (p->dirty) {
-            p->texture->setPixels(p->image);
-            p->dirty = false;
-        }
 }
 
 void Font::trim(size_t maxPages) {

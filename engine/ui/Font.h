@@ -34,8 +34,10 @@ class Font {
 public:
     // A font file (TrueType or OpenType; `faceIndex` picks a face of a collection). Null with an
     // error line when the file cannot be read or is no font.
+    // A file already held by a live font is not read again: the fonts share its bytes.
     static FontPtr load(const std::string& path, int faceIndex = 0);
     static FontPtr fromBytes(std::vector<uint8_t> bytes, std::string name, int faceIndex = 0);
+    static FontPtr fromSharedBytes(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string name, int faceIndex = 0);
 
     // Family names of the scalable fonts installed on the device, in the order fontconfig lists
     // them, each once.
@@ -44,6 +46,8 @@ public:
     // device has no scalable font at all.
     static std::string findFontFile(std::string_view family, int* faceIndex = nullptr);
     // A font made from the best match for `family`; null (with an error line) when nothing loads.
+    // Families that come to the same file and face share one font while it lives (its bytes and
+    // its glyph pages), named after the family first asked for.
     static FontPtr createDynamic(std::string_view family);
 
     ~Font();
@@ -65,9 +69,6 @@ public:
     // The glyph rasterised at `pixelSize` (rounded; very large sizes are rasterised at a cap and
     // drawn scaled). The reference stays valid until trim() evicts the cache.
     const Glyph& glyph(char32_t cp, int pixelSize);
-    // The pages that changed since the last call take their new pixels; called once per drawn
-    // frame so that many new glyphs cost one texture update per page.
-    void uploadPages();
     // Evicts every cached glyph once the pages hold more than `maxPages`, between frames, so a
     // long run of ever-new sizes (a scale animation) cannot grow memory without bound.
     void trim(size_t maxPages = 8);
@@ -80,11 +81,12 @@ public:
 private:
     Font() = default;
     struct Impl;
+    // A page's pixels live in its texture alone; a new glyph is written into them in place, and
+    // the GPU copy takes the rows that changed at the next draw (many new glyphs in a frame cost
+    // one update of their rows), never the whole page again.
     struct Page {
-        Image image;
         TexturePtr texture;
         int shelfX = 0, shelfY = 0, shelfHeight = 0;
-        bool dirty = false;
     };
     bool place(int w, int h, Page*& page, int& x, int& y);
 

@@ -153,8 +153,6 @@ void UiSystem::draw(SpriteBatch& batch) {
         ctx.alpha = e.alpha;
         e.graphic->draw(batch, ctx);
     }
-    for (auto& w : fonts_)
-        if (auto f = w.lock()) f->uploadPages();
 }
 
 }  // namespace engine

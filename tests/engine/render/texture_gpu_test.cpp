@@ -2,7 +2,9 @@
 // the opaque flag and the draws it lets go unblended, and the screenshot's rows.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -268,3 +270,82 @@ TEST(TextureGpu, ScreenshotRowsRunFromTheTopAtOddHeights) {
 }
 
 }  // namespace
+
+namespace {
+
+// Frames of a world drawing `texture` whole over a 16 x 16 view, one texel a pixel.
+struct OneSprite {
+    World world;
+    std::unique_ptr<App> app;
+    explicit OneSprite(const TexturePtr& texture) {
+        Object* camObj = world.createObject("camera");
+        camObj->transform().setPosition({0, 0, -10});
+        camObj->addComponent<Camera>()->setOrthographicSize(8);
+        auto* sprite = world.createObject("picture")->addComponent<SpriteRenderer>();
+        sprite->setSprite(Sprite::whole(texture, {0.5f, 0.5f}, 1.f, "picture"));
+        AppOptions o;
+        o.headless = true;
+        o.drawHeadless = true;
+        o.width = 16;
+        o.height = 16;
+        app = std::make_unique<App>(world, o);
+    }
+    bool drawing() const { return app->mode() == App::Mode::Offscreen && app->drawing(); }
+    Image frame() {
+        world.step(1.f / 60);
+        return world.service<Renderer>().readPixels();
+    }
+};
+
+}  // namespace
+
+TEST(TextureGpu, BlocksWrittenInPlaceReachTheGpuAndLeaveTheRestAsItWas) {
+    TexturePtr t = Texture::create(TwoTone(16, 16, kRed, kBlue));
+    t->setMipmaps(false);
+    OneSprite view(t);
+    if (!view.drawing()) GTEST_SKIP() << "no offscreen GL context here";
+    Image first = view.frame();
+    ASSERT_TRUE(Pixel(first, 4, 4, kRed) && Pixel(first, 4, 12, kBlue));
+    const size_t bytes = view.world.service<Renderer>().stats().textureBytes;
+
+    // Two blocks in one frame (rows 2..3 and 10..11) and one the next frame, straddling the halves.
+    struct Block {
+        int x, y, w, h;
+        const uint8_t (&colour)[4];
+    };
+    const uint8_t kGreen[4] = {0, 255, 0, 255};
+    const std::vector<std::vector<Block>> frames = {{{1, 2, 3, 2, kGreen}, {12, 10, 2, 2, kRed}}, {{6, 6, 4, 4, kGreen}}};
+    Image want = TwoTone(16, 16, kRed, kBlue);
+    for (const auto& blocks : frames) {
+        for (const Block& b : blocks) {
+            std::vector<uint8_t> px(static_cast<size_t>(b.w) * b.h * 4);
+            for (size_t i = 0; i < px.size(); i += 4) std::copy(b.colour, b.colour + 4, px.begin() + static_cast<ptrdiff_t>(i));
+            ASSERT_TRUE(t->updateRegion(b.x, b.y, b.w, b.h, px.data()));
+            for (int y = b.y; y < b.y + b.h; ++y)
+                for (int x = b.x; x < b.x + b.w; ++x) std::copy(b.colour, b.colour + 4, want.pixel(x, y));
+        }
+        EXPECT_EQ(t->image()->rgba, want.rgba) << "the one copy of the pixels holds the blocks";
+        Image shot = view.frame();
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x) {
+                const uint8_t* p = want.pixel(x, y);
+                EXPECT_TRUE(Pixel(shot, x, y, {p[0], p[1], p[2], p[3]})) << "pixel " << x << ", " << y;
+            }
+        EXPECT_TRUE(t->changedRows().empty()) << "sent";
+        EXPECT_EQ(view.world.service<Renderer>().stats().textureBytes, bytes) << "the same texture, updated";
+    }
+
+    // A whole new picture after blocks is sent whole, at its new size.
+    t->setPixels(TwoTone(8, 8, kBlue, kRed));
+    Image shot = view.frame();
+    EXPECT_TRUE(Pixel(shot, 8, 5, kBlue) && Pixel(shot, 8, 10, kRed));
+
+    // Blocks that do not fit are refused, and change nothing.
+    LogCapture log;
+    const std::vector<uint8_t> px(4 * 4 * 4, 255);
+    for (const Block& b : std::vector<Block>{{-1, 0, 2, 2, kGreen}, {7, 0, 2, 2, kGreen}, {0, 6, 4, 4, kGreen}})
+        EXPECT_FALSE(t->updateRegion(b.x, b.y, b.w, b.h, px.data())) << b.x << ", " << b.y;
+    EXPECT_FALSE(t->updateRegion(0, 0, 2, 2, nullptr));
+    EXPECT_EQ(log.count("does not fit"), 4);
+    EXPECT_TRUE(t->changedRows().empty());
+}
