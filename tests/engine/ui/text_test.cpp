@@ -74,6 +74,29 @@ TEST(Fonts, TheDeviceListIsRealAndItsFirstFontLoads) {
     EXPECT_TRUE(log.contains("junk"));
 }
 
+TEST(Fonts, FamiliesThatComeToTheSameFileShareOneFont) {
+    const std::string file = engine::Font::findFontFile("DejaVu Sans");
+    ASSERT_FALSE(file.empty());
+    engine::FontPtr first = engine::Font::createDynamic("DejaVu Sans");
+    ASSERT_TRUE(first);
+    first->glyph(U'A', 20);
+    // Another way of naming the same face: the same font, its glyph pages included.
+    for (const char* family : {"DejaVu Sans", "DejaVu Sans:style=Book"}) {
+        SCOPED_TRACE(family);
+        ASSERT_EQ(engine::Font::findFontFile(family), file);
+        engine::FontPtr again = engine::Font::createDynamic(family);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(again->name(), "DejaVu Sans") << "named after the family first asked for";
+        EXPECT_EQ(&again->glyph(U'A', 20), &first->glyph(U'A', 20)) << "one glyph cache";
+    }
+    // A font loaded from the file itself is a font of its own, with its own pages.
+    engine::FontPtr loaded = engine::Font::load(file);
+    ASSERT_TRUE(loaded);
+    EXPECT_NE(loaded, first);
+    EXPECT_EQ(loaded->cachedGlyphCount(), 0u);
+    EXPECT_EQ(loaded->advance(U'A', 20), first->advance(U'A', 20));
+}
+
 class Layout : public ::testing::Test {
 protected:
     void SetUp() override {
