@@ -57,6 +57,22 @@ Packing shelfPack(const std::vector<Frame>& sizes, int pad, int maxWidth, bool p
   }
   if (widest + 2 * pad > maxWidth)
     throw ArtError(where + ": sprite wider than the widest sheet (" + std::to_string(maxWidth) + " px)");
+  if (!powerOfTwo) {
+    // A sheet without mipmaps may have any height: the power-of-two width (as narrow as its
+    // widest frame allows) whose packing has the fewest pixels, the narrower one on a tie. Every
+    // pixel of it is a texel held while the sheet is loaded. No taller than 4096, which every GPU
+    // the game runs on takes, unless even the widest sheet is.
+    constexpr int kTallest = 4096;
+    int first = 64;
+    while (first < widest + 2 * pad) first *= 2;
+    Packing best = packAt(sizes, order, pad, std::min(first, maxWidth), false);
+    for (int width = first * 2; width <= maxWidth; width *= 2) {
+      Packing p = packAt(sizes, order, pad, width, false);
+      bool fewer = long(p.width) * p.height < long(best.width) * best.height;
+      if ((best.height > kTallest) || (fewer && p.height <= kTallest)) best = std::move(p);
+    }
+    return best;
+  }
   // The narrowest power-of-two width whose packing is no taller than it is wide.
   int width = 64;
   while (width < widest + 2 * pad || long(width) * long(width) < area) width *= 2;

@@ -73,7 +73,9 @@ GameSceneOptions& CurrentGameSceneOptions() {
 void RegisterGameTemplates(World& world) {
     for (int skin = 1; skin <= 6; ++skin) {
         world.registerTemplate("Game/Hero" + std::to_string(skin), [skin](World& w) {
-            auto heroes = LoadSheet("Game/heroes");
+            // A sheet per skin, loaded by the first copy: a match holds the pictures of the skins in
+            // play only. A broken one stops the match as the other sheets it needs do.
+            auto heroes = RequiredSheet("Game/hero" + std::to_string(skin));
             auto game = LoadSheet("Game/game");
             std::string prefix = "hero" + std::to_string(skin) + "_";
             Object* o = w.createObject("Hero" + std::to_string(skin));
@@ -146,10 +148,10 @@ void RegisterGameTemplates(World& world) {
     // The intro is part of the display: the swords and the "FIGHT!" burst play centred on the
     // screen, wherever the copy stands and whatever the camera follows.
     world.registerTemplate("Game/StartAnim", [](World& w) {
-        auto game = LoadSheet("Game/game");
+        auto sheet = LoadSheet("UI/intro");
         Object* o = w.createObject("StartAnim");
         auto* intro = o->addComponent<ScreenIntro>();
-        intro->frames = frames(game, "intro_", 6);
+        intro->frames = frames(sheet, "intro_", 6);
         intro->fps = 8;
         return o;
     });
@@ -164,9 +166,10 @@ void BuildGameScene(World& w, engine::Scene&) {
     // logged by the loader) stops the program instead of giving an invisible game.
     BeginSceneSheets();
     auto game = RequiredSheet("Game/game");
-    RequiredSheet("Game/heroes");
     RequiredSheet("Game/soldiers");
-    RequiredSheet("UI/screens");  // the result popup
+    // The result popup's and the pause panel's pieces: neither shows before the match has been
+    // played or paused, so the sheet goes to the GPU when one of them is first drawn.
+    RequiredSheet("UI/match", SheetUpload::WhenDrawn);
     // Frames the match manager and the cards take from the game sheet later: a missing one is
     // reported now, by name, rather than showing as nothing in the middle of a match.
     for (const char* frame : {"kuluo", "01", "02", "03", "3", "6", "9"}) SheetSprite(game, frame);
@@ -186,7 +189,10 @@ void BuildGameScene(World& w, engine::Scene&) {
     follow->maxHeight = 18.3f - kViewHalfHeight;  // the view's top and bottom may reach the map's edges, no further
 
     Object* map = w.createObject("Map");
-    engine::SpritePtr table = RequiredPicture("Game/map", 1024.f / 36.6f);
+    // The table is drawn larger than its pixels in play (about 2.5 screen pixels a texel on a phone,
+    // 1.4 in a landscape window); only the overview shows it smaller, and by too little to alias:
+    // its mipmaps would be a third more texture that play never reads.
+    engine::SpritePtr table = RequiredPicture("Game/map", 1024.f / 36.6f, PictureMipmaps::Off);
     addSprite(map, table, "Map", 0);
 
     Object* tutorial = w.createObject("Tutorial", &cam->transform());

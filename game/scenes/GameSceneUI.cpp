@@ -87,8 +87,10 @@ engine::RawImage* Cover(World& w, const std::string& name, Transform* parent, Co
     return img;
 }
 
+// What the display draws all match long, and what only the result popup and the pause panel draw:
+// the second goes to the GPU when one of them first opens.
 std::shared_ptr<engine::SpriteAtlas> GameSheet() { return LoadSheet("UI/gameui"); }
-std::shared_ptr<engine::SpriteAtlas> ScreensSheet() { return LoadSheet("UI/screens"); }
+std::shared_ptr<engine::SpriteAtlas> PopupSheet() { return LoadSheet("UI/match", SheetUpload::WhenDrawn); }
 
 void RegisterLeaderRow(World& world) {
     world.registerTemplate("UI/GameLeaderItem", [](World& w) {
@@ -110,14 +112,14 @@ void RegisterLeaderRow(World& world) {
 
 void RegisterResultRow(World& world) {
     world.registerTemplate("UI/GameResultLeaderItem", [](World& w) {
-        auto sheet = GameSheet();
+        auto sheet = PopupSheet();
         Object* o = Node(w, "GameResultLeaderItem", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {960, 200}});
         o->addComponent<engine::CanvasGroup>();
         auto* row = o->addComponent<GameResultLeaderItem>();
         Transform* t = &o->transform();
         row->bg = Image(w, "bg", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {960, 200}}, SheetSprite(sheet, "jiesuanban01"));
-        // The flag and soldier frames are the match display's, drawn at the display's size: doubled
-        // here, they show as large as the rest of the row.
+        // The flag and soldier frames are drawn at the display's size: doubled here, they show as
+        // large as the rest of the row.
         row->flag = Image(w, "flag", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-390, 4}, {48, 48}}, SheetSprite(sheet, "01"));
         row->flag->transform().setLocalScale({2, 2, 1});
         row->txtUserName = Label(w, "txtUserName", t, {{0.5f, 0.5f}, {0, 0.5f}, {-320, 0}, {380, 120}}, 54, kInk,
@@ -127,7 +129,7 @@ void RegisterResultRow(World& world) {
         row->soldier->transform().setLocalScale({2, 2, 1});
         row->txtSoldier = Label(w, "txtSoldier", t, {{0.5f, 0.5f}, {0, 0.5f}, {150, 0}, {150, 120}}, 50, kInk,
                                 engine::TextAnchor::MiddleLeft);
-        Image(w, "medal", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {320, 0}, {80, 80}}, SheetSprite(ScreensSheet(), "medal_icon"));
+        Image(w, "medal", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {320, 0}, {80, 80}}, SheetSprite(sheet, "medal_icon"));
         row->txtMedal = Label(w, "txtMedal", t, {{0.5f, 0.5f}, {0, 0.5f}, {368, 0}, {100, 120}}, 54, kInk,
                               engine::TextAnchor::MiddleLeft);
         return o;
@@ -136,7 +138,7 @@ void RegisterResultRow(World& world) {
 
 void RegisterFailCard(World& world) {
     world.registerTemplate("UI/FailItem", [](World& w) {
-        auto sheet = GameSheet();
+        auto sheet = PopupSheet();
         Object* o = Node(w, "FailItem", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {900, 420}});
         o->addComponent<engine::CanvasGroup>();
         auto* card = o->addComponent<GameResultFailItem>();
@@ -145,7 +147,7 @@ void RegisterFailCard(World& world) {
         card->lead = Image(w, "lead", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {-290, 10}, {200, 200}}, SheetSprite(sheet, "l4"));
         card->txtInfo = Label(w, "txtInfo", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {110, 50}, {560, 220}}, 46, kInk,
                               engine::TextAnchor::MiddleCenter, "You are out of the match!");
-        Image(w, "medal", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {40, -110}, {80, 80}}, SheetSprite(ScreensSheet(), "medal_icon"));
+        Image(w, "medal", t, {{0.5f, 0.5f}, {0.5f, 0.5f}, {40, -110}, {80, 80}}, SheetSprite(sheet, "medal_icon"));
         card->txtMedal = Label(w, "txtMedal", t, {{0.5f, 0.5f}, {0, 0.5f}, {95, -110}, {300, 110}}, 64, kInk,
                                engine::TextAnchor::MiddleLeft, "+0");
         return o;
@@ -156,7 +158,7 @@ void RegisterFailCard(World& world) {
 // springs out of nothing as it appears.
 void RegisterHeadline(World& world, const std::string& path, const char* frame) {
     world.registerTemplate(path, [frame](World& w) {
-        engine::SpritePtr sprite = SheetSprite(ScreensSheet(), frame);
+        engine::SpritePtr sprite = SheetSprite(PopupSheet(), frame);
         Vec2 size = sprite ? sprite->size() : Vec2{9.6f, 3.3f};
         Object* o = Node(w, "Headline", nullptr, {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, size});
         engine::UiImage* art = Image(w, "art", &o->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, size}, sprite);
@@ -171,7 +173,7 @@ void RegisterResultPopup(World& world) {
     RegisterHeadline(world, "UI/HeadlineTimeout", "headline_timeout");
     RegisterHeadline(world, "UI/HeadlineDefeat", "headline_defeat");
     world.registerTemplate("UI/ResultPopup", [](World& w) {
-        auto screens = ScreensSheet();
+        auto screens = PopupSheet();
         Object* o = Filling(w, "ResultPopup", nullptr);
         Transform* t = &o->transform();
         auto* pop = o->addComponent<GameResultPopCtr>();
@@ -231,7 +233,7 @@ void RegisterResultPopup(World& world) {
 // The pause button, top centre, and the pause panel over everything else of the display (the
 // result popup, made later, lies over it). The panel's buttons answer while the world is paused.
 void BuildPause(World& w, Transform* t, Transform* edges, const std::shared_ptr<engine::SpriteAtlas>& sheet) {
-    auto screens = ScreensSheet();
+    auto popup = PopupSheet();
     auto* pause = t->object().addComponent<PauseCtr>();
     engine::Ref<PauseCtr> ref(pause);
     auto on = [ref](auto what) {
@@ -253,17 +255,17 @@ void BuildPause(World& w, Transform* t, Transform* edges, const std::shared_ptr<
     pause->panel = panel;
     Transform* p = &panel->transform();
     Cover(w, "cover", p, {0, 0, 0, 0.55f}, true);
-    Image(w, "bg", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {560, 700}}, SheetSprite(sheet, "pause_panel"));
+    Image(w, "bg", p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 20}, {560, 700}}, SheetSprite(popup, "pause_panel"));
     auto button = [&](const char* name, const char* frame, float y, auto what) {
-        engine::UiImage* img = Image(w, name, p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {400, 130}}, SheetSprite(sheet, frame), true);
+        engine::UiImage* img = Image(w, name, p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, y}, {400, 130}}, SheetSprite(popup, frame), true);
         img->object().addComponent<engine::Button>()->onClick.subscribe(on(what));
     };
     button("BtnResume", "btn_resume", 150, &PauseCtr::Resume);
     button("BtnHome", "btn_home", -10, &PauseCtr::GoHome);
     // The home screen's switches: on means muted, the crossed-out look over the plain one.
     auto toggle = [&](const char* name, float x, const char* audible, const char* muted) {
-        engine::UiImage* img = Image(w, name, p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, -190}, {110, 116}}, SheetSprite(screens, audible), true);
-        engine::UiImage* mark = Image(w, "Muted", &img->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110, 116}}, SheetSprite(screens, muted));
+        engine::UiImage* img = Image(w, name, p, {{0.5f, 0.5f}, {0.5f, 0.5f}, {x, -190}, {110, 116}}, SheetSprite(popup, audible), true);
+        engine::UiImage* mark = Image(w, "Muted", &img->transform(), {{0.5f, 0.5f}, {0.5f, 0.5f}, {}, {110, 116}}, SheetSprite(popup, muted));
         auto* tg = img->object().addComponent<engine::Toggle>();
         tg->setGraphic(mark);
         return tg;
@@ -291,6 +293,7 @@ GameUICtr* BuildGameUI(World& w) {
     scaler->setScreenMatch(engine::CanvasScaler::ScreenMatch::Expand);
     auto* ui = root->addComponent<GameUICtr>();
     ui->gameUIAtlas = sheet;
+    ui->popupAtlas = PopupSheet();
     // The player's row stands out in blue; the others are the dark default.
     ui->myHeroColor = {0.16f, 0.45f, 0.92f, 0.92f};
     Transform* t = &root->transform();

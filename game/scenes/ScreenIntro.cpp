@@ -30,7 +30,17 @@ void ScreenIntro::onEnable() {
 }
 
 void ScreenIntro::onDisable() { Remove(); }
-void ScreenIntro::onDestroy() { Remove(); }
+
+void ScreenIntro::onDestroy() {
+    // Played once a match: once it has been shown, its pictures need not wait on the GPU for the
+    // rest of the match (a copy made again would upload them again).
+    if (overlay_ != 0) {
+        auto& renderer = world().service<engine::Renderer>();
+        for (const engine::SpritePtr& f : frames)
+            if (f) renderer.release(f->texture());
+    }
+    Remove();
+}
 
 void ScreenIntro::Remove() {
     if (overlay_ == 0) return;

@@ -30,8 +30,12 @@ std::map<std::string, SheetEntry, std::less<>>& sheets() {
     return s;
 }
 
-const char* const kMatchAssets[] = {"Game/map.png",      "Game/game.xml",    "Game/game.png",   "Game/soldiers.xml",
-                                    "Game/soldiers.png", "Game/heroes.xml",  "Game/heroes.png", "UI/screens.xml",
+// Every hero skin's sheet: any of them may be the player's or a computer hero's.
+const char* const kMatchAssets[] = {"Game/map.png",      "Game/game.xml",     "Game/game.png",  "Game/soldiers.xml",
+                                    "Game/soldiers.png", "Game/hero1.xml",    "Game/hero1.png", "Game/hero2.xml",
+                                    "Game/hero2.png",    "Game/hero3.xml",    "Game/hero3.png", "Game/hero4.xml",
+                                    "Game/hero4.png",    "Game/hero5.xml",    "Game/hero5.png", "Game/hero6.xml",
+                                    "Game/hero6.png",    "UI/match.xml",      "UI/match.png",   "UI/screens.xml",
                                     "UI/screens.png"};
 
 // A failed load as the player is told it: the file that was read, by its address in the data
@@ -63,7 +67,7 @@ void UploadNow(const engine::TexturePtr& texture) {
 
 }  // namespace
 
-std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
+std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path, SheetUpload upload) {
     // A sheet whose loader record is gone (its world has ended) lets its pictures go before the next
     // world decodes its own, so worlds made one after another never hold two copies.
     for (auto& [key, entry] : sheets())
@@ -92,7 +96,7 @@ std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path) {
         entry.asset = asset;
         entry.atlas = std::make_shared<engine::SpriteAtlas>(url);
         for (const auto& [name, sprite] : *asset->sprites) entry.atlas->add(sprite);
-        UploadNow(asset->texture);
+        if (upload == SheetUpload::Now) UploadNow(asset->texture);
     }
     return entry.atlas;
 }
@@ -102,8 +106,8 @@ void BeginSceneSheets() {
     SceneAssetProblems().clear();
 }
 
-std::shared_ptr<engine::SpriteAtlas> RequiredSheet(const std::string& path) {
-    auto sheet = LoadSheet(path);
+std::shared_ptr<engine::SpriteAtlas> RequiredSheet(const std::string& path, SheetUpload upload) {
+    auto sheet = LoadSheet(path, upload);
     if (sheet->size() == 0) {
         auto it = sheets().find(path + ".xml");
         SceneAssetProblems().push_back(it != sheets().end() && !it->second.problem.empty() ? it->second.problem
@@ -124,7 +128,7 @@ engine::SpritePtr SheetSprite(const std::shared_ptr<engine::SpriteAtlas>& sheet,
 
 namespace {
 
-engine::SpritePtr ReadPicture(const std::string& path, float pixelsPerUnit, std::string* problem) {
+engine::SpritePtr ReadPicture(const std::string& path, float pixelsPerUnit, PictureMipmaps mipmaps, std::string* problem) {
     ResManager* res = ResManager::Instance();
     if (!res) return nullptr;
     auto asset = std::make_shared<Asset>(path + ".png", AssetType::Texture2D, AssetPath::StreamingAssets, true);
@@ -133,19 +137,20 @@ engine::SpritePtr ReadPicture(const std::string& path, float pixelsPerUnit, std:
         if (problem) *problem = FailedFile(*asset);
         return nullptr;
     }
+    loaded->texture->setMipmaps(mipmaps == PictureMipmaps::On);
     UploadNow(loaded->texture);
     return engine::Sprite::whole(loaded->texture, {0.5f, 0.5f}, pixelsPerUnit, path);
 }
 
 }  // namespace
 
-engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit) {
-    return ReadPicture(path, pixelsPerUnit, nullptr);
+engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit, PictureMipmaps mipmaps) {
+    return ReadPicture(path, pixelsPerUnit, mipmaps, nullptr);
 }
 
-engine::SpritePtr RequiredPicture(const std::string& path, float pixelsPerUnit) {
+engine::SpritePtr RequiredPicture(const std::string& path, float pixelsPerUnit, PictureMipmaps mipmaps) {
     std::string problem;
-    engine::SpritePtr sprite = ReadPicture(path, pixelsPerUnit, &problem);
+    engine::SpritePtr sprite = ReadPicture(path, pixelsPerUnit, mipmaps, &problem);
     if (!sprite) SceneAssetProblems().push_back(problem.empty() ? path + ".png" : problem);
     return sprite;
 }

@@ -12,16 +12,24 @@
 // "Game/soldiers" reads Game/soldiers.xml and its Game/soldiers.png. Each frame becomes a sprite
 // with its centre as pivot at 100 pixels per unit. A missing or broken sheet gives an empty atlas
 // (the loader has logged it once), so a builder never has to test for null.
-std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path);
+// When a sheet's picture goes to the GPU: at once (what the scene draws from its first frame), or
+// at its first draw (a sheet only a popup or a panel shows, which may never open: until then the
+// sheet holds its PNG's bytes only). The first load of a sheet in a world decides.
+enum class SheetUpload { Now, WhenDrawn };
+std::shared_ptr<engine::SpriteAtlas> LoadSheet(const std::string& path, SheetUpload upload = SheetUpload::Now);
 // A scene about to be built asks again for the sheets that failed before (within one scene a
 // failed sheet is asked for once, so it is reported once), and starts with no problems.
 void BeginSceneSheets();
+// Whether a picture gets mipmaps (where its size allows them): only one drawn smaller than its
+// pixels needs them, and they are a third more texture.
+enum class PictureMipmaps { On, Off };
 // A standalone picture ("Game/map" reads Game/map.png) as one sprite, or null.
-engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit = 100.f);
+engine::SpritePtr LoadPicture(const std::string& path, float pixelsPerUnit = 100.f, PictureMipmaps mipmaps = PictureMipmaps::On);
 // The same, for what a scene cannot be shown without: a failure goes into SceneAssetProblems(),
 // naming the file that was read (the player's copy, when one overrides the shipped file) and why.
-std::shared_ptr<engine::SpriteAtlas> RequiredSheet(const std::string& path);
-engine::SpritePtr RequiredPicture(const std::string& path, float pixelsPerUnit = 100.f);
+std::shared_ptr<engine::SpriteAtlas> RequiredSheet(const std::string& path, SheetUpload upload = SheetUpload::Now);
+engine::SpritePtr RequiredPicture(const std::string& path, float pixelsPerUnit = 100.f,
+                                  PictureMipmaps mipmaps = PictureMipmaps::On);
 
 // The sheet's sprite of that name; a missing frame is an error line naming sheet and frame, once
 // per sheet load, and null.

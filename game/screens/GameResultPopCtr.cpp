@@ -33,8 +33,8 @@ constexpr const char* kDoubleRewardPath = "BtnGroup/BtnDoubleReward";
 
 engine::SpritePtr DisplayFrame(const char* name) {
     GameUICtr* ui = GameUICtr::Instance;
-    if (!ui || !ui->gameUIAtlas) return nullptr;
-    return ui->gameUIAtlas->getSprite(name);
+    if (!ui || !ui->popupAtlas) return nullptr;
+    return ui->popupAtlas->getSprite(name);
 }
 
 // The fade-in every row and card makes: from nothing to half scale (their art is drawn at twice

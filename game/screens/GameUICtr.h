@@ -47,6 +47,8 @@ public:
 
     // Scene data.
     std::shared_ptr<engine::SpriteAtlas> gameUIAtlas;
+    // The result popup's and pause panel's frames (rows, badges), a sheet of their own.
+    std::shared_ptr<engine::SpriteAtlas> popupAtlas;
     engine::Ref<engine::RectTransform> anchor_Top_Right;
     engine::Color myHeroColor = engine::Color::white();
     engine::Ref<engine::RectTransform> topLeft;

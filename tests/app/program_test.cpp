@@ -202,10 +202,10 @@ TEST(ProgramTest, ADataFolderItCannotPlayWithIsRefusedByName) {
         {"soldier sheet deleted", {"Game/soldiers.xml"}, "", "Game/soldiers.xml"},
         {"map deleted, through the environment", {"Game/map.png"}, "", "Game/map.png", true},
         {"emptied folder", {"Game", "UI", "Audio", "GameConfig.json", "aiNames.txt"}, "", "Game/game.xml"},
-        {"hero sheet not XML", {}, "Game/heroes.xml", "Game/heroes.xml"},
+        {"the player's hero sheet not XML", {}, "Game/hero1.xml", "Game/hero1.xml"},
         // The screens' sheet is needed as the match's are: without it the home screen is white boxes.
         {"screens picture empty, at home", {}, "UI/screens.png", "UI/screens.png", false, "", true},
-        {"screens picture not a picture, in a match", {}, "UI/screens.png", "UI/screens.png", false, "junk"},
+        {"result popup's picture not a picture, in a match", {}, "UI/match.png", "UI/match.png", false, "junk"},
         {"screens sheet deleted", {"UI/screens.xml"}, "", "UI/screens.xml"},
     };
     for (const Case& c : cases) {

@@ -83,8 +83,8 @@ std::vector<std::string> numbered(const std::string& prefix, int from, int to, c
 std::map<std::string, std::vector<std::string>> requiredSprites() {
   std::map<std::string, std::vector<std::string>> r;
   auto& game = r["Game/game.xml"];
-  game = {"kuluo", "01", "02", "03", "3", "6", "9", "hole", "zone_mask", "zone_fill", "zone_border", "tutorial"};
-  for (auto& n : numbered("intro_", 0, 5)) game.push_back(n);
+  game = {"kuluo", "01", "02", "03", "3", "6", "9", "hole", "tutorial"};
+  r["UI/intro.xml"] = numbered("intro_", 0, 5);
   for (auto& n : numbered("smoke_", 0, 4)) game.push_back(n);
 
   auto& soldiers = r["Game/soldiers.xml"];
@@ -92,18 +92,24 @@ std::map<std::string, std::vector<std::string>> requiredSprites() {
     for (const char* f : {"front", "back", "leftup", "rightup", "leftdown", "rightdown"})
       soldiers.push_back("soldier" + std::to_string(s) + "_" + f);
 
-  auto& heroes = r["Game/heroes.xml"];
-  heroes.push_back("flag_holder");
+  // A sheet per hero skin, holding that skin's frames.
   const std::map<std::string, int> frames = {{"stand", 2}, {"run", 4}, {"dead", 5}, {"fail", 4}};
-  for (int s = 1; s <= 6; ++s)
+  for (int s = 1; s <= 6; ++s) {
+    auto& heroes = r["Game/hero" + std::to_string(s) + ".xml"];
     for (const auto& [anim, n] : frames)
       for (int k = 0; k < n; ++k) heroes.push_back("hero" + std::to_string(s) + "_" + anim + "_" + std::to_string(k));
+  }
 
   auto& ui = r["UI/gameui.xml"];
-  ui = {"01", "02", "03", "kuluo", "jiesuanban01", "jiesuanban02", "leader_row", "bar_time", "bar_kill", "bar_countdown",
-        "fail_card"};
+  ui = {"01", "02", "03", "kuluo", "leader_row", "bar_time", "bar_kill", "bar_countdown", "btn_pause"};
   for (auto& n : numbered("Soldier", 1, 4)) ui.push_back(n);
-  for (auto& n : numbered("l", 1, 4)) ui.push_back(n);
+
+  auto& popup = r["UI/match.xml"];
+  popup = {"01", "02", "03", "kuluo", "jiesuanban01", "jiesuanban02", "fail_card", "pause_panel", "btn_resume",
+           "btn_home", "btn_music_on", "btn_music_off", "btn_sound_on", "btn_sound_off", "headline_win",
+           "headline_timeout", "headline_defeat", "reward_panel", "btn_double_reward", "tap_to_continue", "medal_icon"};
+  for (auto& n : numbered("Soldier", 1, 4)) popup.push_back(n);
+  for (auto& n : numbered("l", 1, 4)) popup.push_back(n);
 
   auto& skin = r["UI/skin.xml"];
   skin = {"my hero01", "my hero02", "my guard01", "my guard02", "lock", "price_medal"};
@@ -114,9 +120,7 @@ std::map<std::string, std::vector<std::string>> requiredSprites() {
   r["UI/screens.xml"] = {"btn_play", "btn_skin", "btn_settings", "btn_music_on", "btn_music_off", "btn_sound_on",
                          "btn_sound_off", "btn_leaderboard", "btn_achievements", "btn_privacy", "btn_terms",
                          "settings_panel", "name_field", "medal_counter", "medal_icon", "popup_frame", "alert_frame", "quit_frame",
-                         "new_skin_frame", "mask", "btn_ok", "btn_close", "headline_win", "headline_timeout",
-                         "headline_defeat", "reward_panel", "btn_double_reward", "tap_to_continue", "loading_cover",
-                         "loading_hole", "loading_icon"};
+                         "new_skin_frame", "mask", "btn_ok", "btn_close", "loading_cover", "loading_hole", "loading_icon"};
   return r;
 }
 

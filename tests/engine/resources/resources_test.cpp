@@ -228,7 +228,7 @@ TEST_F(ResourcesTest, TheShippedDataFolderIsTheDefaultRoot) {
     EXPECT_EQ(shipped.root(), plain.service<Paths>().shippedDataDir());
     EXPECT_TRUE(shipped.loadSprite("UI/logo"));
     EXPECT_TRUE(shipped.loadClip("Audio/pickup"));
-    EXPECT_GT(shipped.loadAllSprites("Game/heroes").size(), 1u);
+    EXPECT_GT(shipped.loadAllSprites("Game/hero1").size(), 1u);
 }
 
 TEST_F(ResourcesTest, DamagedFilesGiveALogLineAndNothing) {

@@ -392,7 +392,7 @@ protected:
 
 TEST_F(ShippedData, SheetsAndPicturesLoadAtOnce) {
     engine::LogCapture log;
-    for (const char* sheet : {"Game/game.xml", "Game/heroes.xml", "Game/soldiers.xml"}) {
+    for (const char* sheet : {"Game/game.xml", "Game/hero1.xml", "Game/soldiers.xml", "UI/intro.xml"}) {
         AssetPtr a = res->LoadAssetNow(asset(sheet, AssetType::Sprites, AssetPath::StreamingAssets, true));
         ASSERT_TRUE(a) << sheet;
         ASSERT_TRUE(a->sprites);

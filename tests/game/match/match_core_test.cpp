@@ -1,5 +1,6 @@
 // The match core on the real scene: setup, the frame step, the clock, crowds and fights.
 #include <cmath>
+#include <set>
 
 #include "MatchFixture.h"
 #include "engine/core/Log.h"
@@ -8,6 +9,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/SpriteRenderer.h"
 #include "game/match/MatchReport.h"
+#include "game/assets/ResManager.h"
 
 namespace {
 
@@ -36,6 +38,37 @@ TEST_F(Match, SetupNamesHeroesAndHandsOutSkins) {
     for (Hero* h : heroes)
         if (h->isAI) aiNames.insert(h->heroName);
     EXPECT_EQ(aiNames.size(), 3u) << "distinct computer names";
+}
+
+TEST_F(Match, OnlyTheHeroSheetsOfTheSkinsInPlayAreLoaded) {
+    struct Case {
+        const char* stored;  // the player's hero skin
+        int ai;
+        std::set<int> loaded;
+    };
+    const Case cases[] = {{"1", 0, {1}}, {"3", 2, {3, 1, 2}}, {"2", 3, {2, 1, 3, 4}}, {"6", 3, {6, 1, 2, 3}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("skin ") + c.stored + ", " + std::to_string(c.ai) + " computer heroes");
+        settings.setString("HeroSkinNo", c.stored);
+        start({.aiCount = c.ai});
+        frames(1);
+        ASSERT_EQ(mgr()->heroes().size(), static_cast<size_t>(c.ai + 1));
+        ResManager* res = ResManager::Instance();
+        ASSERT_TRUE(res);
+        for (int skin = 1; skin <= 6; ++skin)
+            EXPECT_EQ(res->GetAsset("Game/hero" + std::to_string(skin) + ".xml", AssetPath::StreamingAssets) != nullptr,
+                      c.loaded.count(skin) == 1)
+                << "skin " << skin;
+        // Every hero is drawn from its own skin's frames.
+        for (Hero* h : mgr()->heroes()) {
+            auto* sr = h->skin->object().getComponent<engine::SpriteRenderer>();
+            ASSERT_TRUE(sr && sr->sprite());
+            // Named "Hero" + skin + index, as the setup names them.
+            std::string skin = h->object().name().substr(4, 1);
+            EXPECT_EQ(sr->sprite()->name().rfind("hero" + skin + "_", 0), 0u) << sr->sprite()->name();
+        }
+        world.reset();
+    }
 }
 
 TEST_F(Match, RingsPlaceSixThenTwelveAroundTheHero) {

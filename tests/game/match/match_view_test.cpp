@@ -18,6 +18,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture.h"
+#include "game/assets/ResManager.h"
+#include "game/screens/PauseCtr.h"
 
 namespace {
 
@@ -246,3 +249,49 @@ TEST_F(MatchView, TheLeaderStandsInFrontOfASoldierAtItsDepthAndBehindOneBelowIt)
 }
 
 }  // namespace
+
+namespace {
+
+engine::TexturePtr SheetTexture(const char* url) {
+    ResManager* res = ResManager::Instance();
+    AssetPtr a = res ? res->GetAsset(url, AssetPath::StreamingAssets) : nullptr;
+    return a ? a->texture : nullptr;
+}
+
+bool OnTheGpu(const engine::TexturePtr& t) { return t && t->gpuSlot().handle != 0; }
+
+}  // namespace
+
+// The GPU holds what the match draws: the sheets of the skins in play, the intro while it plays,
+// and the result popup's and pause panel's sheet only once one of them opens.
+TEST_F(MatchView, TheGpuHoldsOnlyWhatIsDrawn) {
+    settings.setString("HeroSkinNo", "4");
+    start({.aiCount = 1}, 3);
+    if (!open()) GTEST_SKIP() << "no offscreen GL context can be made on this machine";
+    engine::TexturePtr intro;
+    shotWhen([&] {
+        intro = SheetTexture("UI/intro.xml");
+        return OnTheGpu(intro) || mgr()->IsStarted();
+    });
+    ASSERT_FALSE(mgr()->IsStarted()) << "the intro is drawn before play";
+    const size_t withIntro = renderer().stats().textureBytes;
+    shotWhen([&] { return mgr()->IsStarted(); });
+    shotAfter(2);
+    EXPECT_FALSE(OnTheGpu(intro)) << "played once, the intro lets its GPU copy go";
+    EXPECT_LT(renderer().stats().textureBytes, withIntro);
+    for (int skin = 1; skin <= 6; ++skin) {
+        engine::TexturePtr t = SheetTexture(("Game/hero" + std::to_string(skin) + ".xml").c_str());
+        EXPECT_EQ(OnTheGpu(t), skin == 4 || skin == 1) << "hero sheet " << skin;
+    }
+    engine::TexturePtr popup = SheetTexture("UI/match.xml");
+    ASSERT_TRUE(popup) << "the popup's sheet is loaded with the match (a broken one stops it)";
+    EXPECT_FALSE(OnTheGpu(popup)) << "nothing shows it yet";
+    EXPECT_FALSE(popup->pixelsResident()) << "nor is it decoded";
+    EXPECT_EQ(SheetTexture("UI/screens.xml"), nullptr) << "the home screen's sheet stays at home";
+    EXPECT_LE(renderer().stats().textureBytes, size_t{24} << 20);
+
+    ASSERT_TRUE(PauseCtr::Instance && PauseCtr::Instance->Pause());
+    shotAfter(2);
+    EXPECT_TRUE(OnTheGpu(popup)) << "the pause panel is drawn from it";
+    EXPECT_FALSE(popup->pixelsResident()) << "its decoded copy went with the upload";
+}
