@@ -4,7 +4,7 @@
 //
 //   auto logo = resources.loadSprite("UI/logo");            // data/UI/logo.png
 //   auto clip = resources.loadClip("Audio/pickup");         // data/Audio/pickup.wav, else .ogg
-//   auto frames = resources.loadAllSprites("Game/heroes");  // every frame of heroes.png + .xml
+//   auto frames = resources.loadAllSprites("Game/hero1");  // every frame of hero1.png + .xml
 //   ResourceLoadPtr load = resources.loadAsync("UI/skin", ResourceKind::Sprite);
 //   co_await *load;                                          // (name the load first, see Routine.h)
 //
