@@ -24,6 +24,7 @@ int ScreenIntro::FrameAt(double seconds) const {
 
 void ScreenIntro::onEnable() {
     Remove();
+    played_ = true;
     startedAt_ = world().time();
     auto& renderer = world().service<engine::Renderer>();
     overlay_ = renderer.addOverlay([this](engine::SpriteBatch& b) { Draw(b); }, kOverlayOrder);
@@ -34,11 +35,9 @@ void ScreenIntro::onDisable() { Remove(); }
 void ScreenIntro::onDestroy() {
     // Played once a match: once it has been shown, its pictures need not wait on the GPU for the
     // rest of the match (a copy made again would upload them again).
-    if (overlay_ != 0) {
-        auto& renderer = world().service<engine::Renderer>();
+    if (engine::Renderer* renderer = played_ ? world().findService<engine::Renderer>() : nullptr)
         for (const engine::SpritePtr& f : frames)
-            if (f) renderer.release(f->texture());
-    }
+            if (f) renderer->release(f->texture());
     Remove();
 }
 

@@ -29,4 +29,5 @@ private:
     void Remove();
     int overlay_ = 0;
     double startedAt_ = 0;
+    bool played_ = false;  // enabled at least once (a template copy never is)
 };
