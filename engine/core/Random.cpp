@@ -33,6 +33,13 @@ void Random::reseed(uint64_t seed) {
     if (s_[0] == 0 && s_[1] == 0) s_[1] = 1;
 }
 
+bool Random::setState(std::array<uint64_t, 2> state) {
+    if (state[0] == 0 && state[1] == 0) return false;
+    s_[0] = state[0];
+    s_[1] = state[1];
+    return true;
+}
+
 // xoroshiro128+: small, fast, and plenty for gameplay draws.
 uint32_t Random::nextU32() {
     uint64_t s0 = s_[0], s1 = s_[1];
@@ -88,6 +95,25 @@ Random& RandomStreams::get(std::string_view purpose) {
     if (it == streams_.end())
         it = streams_.emplace(std::string(purpose), Random(seed_ ^ hashText(purpose))).first;
     return it->second;
+}
+
+std::vector<RandomStreams::StreamState> RandomStreams::snapshot() const {
+    std::vector<StreamState> out;
+    out.reserve(streams_.size());
+    for (const auto& [purpose, random] : streams_) out.push_back({purpose, random.state()});
+    return out;
+}
+
+bool RandomStreams::restore(uint64_t seed, const std::vector<StreamState>& streams) {
+    std::map<std::string, Random, std::less<>> taken;
+    for (const StreamState& s : streams) {
+        Random r;
+        if (!r.setState(s.state)) return false;
+        taken.insert_or_assign(s.purpose, r);
+    }
+    seed_ = seed;
+    streams_ = std::move(taken);
+    return true;
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/core/WholeFile.h"
 
 namespace engine {
 namespace {
@@ -70,19 +71,6 @@ private:
     std::string_view s_;
     size_t pos_ = 0;
 };
-
-bool writeAll(int fd, const std::string& data) {
-    size_t off = 0;
-    while (off < data.size()) {
-        ssize_t n = ::write(fd, data.data() + off, data.size() - off);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        off += static_cast<size_t>(n);
-    }
-    return true;
-}
 
 }  // namespace
 
@@ -375,39 +363,10 @@ bool SettingsStore::save() {
         return false;
     }
     lastSaveOk_ = false;
-    std::filesystem::path target(path_);
-    std::error_code ec;
-    if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
-    // A name of this process's own: two copies saving at once must not write into one file.
-    std::string tmp = path_ + ".tmp." + std::to_string(static_cast<long>(::getpid()));
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        lastError_ = std::strerror(errno);
-        logError("settings: cannot write " + tmp + ": " + lastError_);
+    std::string error;
+    if (!writeFileWhole(path_, serialize(values_), &error, &lastError_)) {
+        logError("settings: " + error);
         return false;
-    }
-    bool ok = writeAll(fd, serialize(values_)) && ::fsync(fd) == 0;
-    int err = ok ? 0 : errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        err = errno;
-    }
-    if (ok && ::rename(tmp.c_str(), path_.c_str()) != 0) {
-        ok = false;
-        err = errno;
-    }
-    if (!ok) {
-        lastError_ = std::strerror(err);
-        logError("settings: cannot save " + path_ + ": " + lastError_);
-        ::unlink(tmp.c_str());
-        return false;
-    }
-    // Make the rename itself durable.
-    std::string dir = target.has_parent_path() ? target.parent_path().string() : ".";
-    int dfd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
     }
     dirty_ = false;
     lastSaveOk_ = true;

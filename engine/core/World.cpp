@@ -1,6 +1,7 @@
 #include "engine/core/World.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Log.h"
 
@@ -322,6 +323,18 @@ void World::stepPaused(float dt) {
     graveyard_.clear();
     componentGraveyard_.clear();
     for (size_t i = 0; i < services_.size(); ++i) services_[i]->frameEnd();
+}
+
+bool World::setClockState(const ClockState& clock) {
+    if (!std::isfinite(clock.time) || clock.time < 0) return false;
+    if (static_cast<double>(clock.fixedSteps) * kFixedDeltaTime > clock.time + 1e-9 + kFixedDeltaTime) return false;
+    time_ = clock.time;
+    frame_ = clock.frame;
+    fixedSteps_ = clock.fixedSteps;
+    schedules_.setTime(time_);
+    tweens_.setFrame(frame_);
+    routines_.setClock(time_, frame_, fixedSteps_);
+    return true;
 }
 
 void World::step(float dt) {

@@ -137,6 +137,16 @@ public:
     double fixedTime() const { return static_cast<double>(fixedSteps_) * kFixedDeltaTime; }
     uint64_t frameCount() const { return frame_; }
     uint64_t fixedStepCount() const { return fixedSteps_; }
+    // The clocks as they stand between two frames. A recorded run is carried on from the clock it
+    // began at: the fixed steps fall on the same frames only from the same time.
+    struct ClockState {
+        double time = 0;
+        uint64_t frame = 0;
+        uint64_t fixedSteps = 0;
+    };
+    ClockState clockState() const { return {time_, frame_, fixedSteps_}; }
+    // Only between frames; a time that is not finite, or fixed steps ahead of the time, are refused.
+    bool setClockState(const ClockState& clock);
     bool inFixedStep() const { return inFixedStep_; }
     int targetFrameRate() const { return targetFrameRate_; }
     void setTargetFrameRate(int fps) { targetFrameRate_ = fps; }

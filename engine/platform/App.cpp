@@ -363,7 +363,10 @@ int App::run(std::function<bool()> finished) {
             last = frameStart;
         }
         first = false;
-        world_.step(dt);
+        if (options_.step)
+            options_.step(dt);
+        else
+            world_.step(dt);
         ++framesRun_;
         bool end = (options_.frames >= 0 && framesRun_ >= options_.frames) || world_.quitting() ||
                    (finished && finished());

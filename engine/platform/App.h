@@ -37,6 +37,9 @@ struct AppOptions {
     std::string iconPath{};
     // Where the window was when last closed (see WindowPlace.h); invalid: centred, at width x height.
     WindowRect place{};
+    // When set, each frame calls this with the frame's length (real in a window, 1/60 s headless)
+    // instead of stepping the world once: a replay steps as its recording says, at the speed asked.
+    std::function<void(float dt)> step{};
 };
 
 class App {

@@ -457,7 +457,10 @@ int App::run(std::function<bool()> finished) {
         return 0;
     }
     while (options_.frames < 0 || framesRun_ < options_.frames) {
-        world_.step(kSimulatedFrame);
+        if (options_.step)
+            options_.step(kSimulatedFrame);
+        else
+            world_.step(kSimulatedFrame);
         ++framesRun_;
         if (world_.quitting() || (finished && finished())) break;
     }
