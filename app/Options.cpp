@@ -58,6 +58,12 @@ const char* UsageText() {
            "  --threads N         threads for the soldiers' steps and the grid's change scan (default:\n"
            "                      the cores, at most 8;\n"
            "                      the same match whatever the number)\n"
+           "  --record FILE       also write each match's replay to FILE (every match is kept in the\n"
+           "                      player's folder under replays/: the last 20 and the 5 best)\n"
+           "  --replay FILE       play a replay (in the window: space pauses, 1-5 pick 0.5x to 8x,\n"
+           "                      the bar seeks, O switches follow camera and whole table)\n"
+           "  --verify            with --headless --replay: exit 0 when every per-second digest and\n"
+           "                      the final report match, 1 naming the first second that differs\n"
            "  --platform-services KIND  platform (default), desktop, android or ios: the services layer\n"
            "                      to use; android and ios run against stand-ins of the phone's side\n"
            "                      (default: $SUITSTORM_PLATFORM_SERVICES)\n"
@@ -161,6 +167,16 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
             o.noZone = true;
         } else if (a == "--overview") {
             o.overview = true;
+        } else if (a == "--record") {
+            auto v = value("a file to write");
+            if (!v) return std::nullopt;
+            o.record = *v;
+        } else if (a == "--replay") {
+            auto v = value("a replay file");
+            if (!v) return std::nullopt;
+            o.replay = *v;
+        } else if (a == "--verify") {
+            o.verify = true;
         } else if (a == "--verbose") {
             o.verbose = true;
         } else if (a == "--platform-services") {
@@ -249,6 +265,14 @@ std::optional<Options> ParseFrom(const std::vector<std::string>& args, std::stri
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.verify && (o.replay.empty() || !o.headless)) {
+        error = "--verify checks a replay headless: add --headless --replay FILE";
+        return std::nullopt;
+    }
+    if (!o.replay.empty() && (o.bot || o.autoplay || !o.record.empty())) {
+        error = "--replay plays what was recorded; it takes no --bot, --autoplay or --record";
+        return std::nullopt;
     }
     return o;
 }

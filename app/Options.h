@@ -37,6 +37,9 @@ struct Options {
     bool overview = false;
     bool verbose = false;
     int threads = 0;  // worker threads for the soldiers' force step; 0: the machine's cores (at most 8)
+    std::string record;    // --record FILE: each match's replay also written here
+    std::string replay;    // --replay FILE: play this replay
+    bool verify = false;   // with --replay and --headless: check every digest and the report
     std::string services;  // --platform-services: "" = $SUITSTORM_PLATFORM_SERVICES, else the platform's
 };
 

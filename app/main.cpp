@@ -47,6 +47,10 @@
 #include "game/screens/SaveNotice.h"
 #include "game/screens/TurnPhoneHint.h"
 #include "game/screens/PauseCtr.h"
+#include "game/replay/MatchInput.h"
+#include "game/replay/ReplayFile.h"
+#include "game/replay/ReplaySession.h"
+#include "app/ReplayRun.h"
 
 namespace {
 
@@ -108,6 +112,18 @@ int main(int argc, char** argv) {
         return 0;
     }
     engine::setLogLevel(opts.verbose ? engine::LogLevel::Debug : engine::LogLevel::Info);
+    // A replay is read before anything else: its seed is the world's.
+    std::optional<replay::Replay> watched;
+    if (!opts.replay.empty()) {
+        std::string why;
+        watched = ReadReplayFile(opts.replay, why);
+        if (!watched) {
+            std::fprintf(stderr, "suitstorm: cannot replay %s: %s\n", opts.replay.c_str(), why.c_str());
+            return 1;
+        }
+        opts.seed = watched->header.seed;
+        opts.scene = "GameScene";
+    }
 
     engine::World world(engine::World::Options{opts.seed, opts.headless});
     GameWorld::set(&world);
@@ -153,7 +169,7 @@ int main(int argc, char** argv) {
     const bool refuseToStart = false;
     const std::string busyText = "Suitstorm is already running in another tab";
 #else
-    const bool refuseToStart = !opts.headless;
+    const bool refuseToStart = !opts.headless && !watched;  // watching a replay writes nothing
     const std::string busyText = "Suitstorm is already running with this data folder";
 #endif
     if (dataLock.state() == engine::DataDirLock::State::Busy) {
@@ -169,9 +185,16 @@ int main(int argc, char** argv) {
         engine::logWarning("suitstorm: the data folder cannot be locked (" + dataLock.problem() +
                            "); nothing keeps a second copy from saving over this one");
     const bool owner = dataLock.state() != engine::DataDirLock::State::Busy;
-    engine::SettingsStore settings(paths.writableDataDir() + "/settings.txt",
-                                   owner ? engine::SettingsStore::Access::Owner : engine::SettingsStore::Access::Guest);
-    if (!owner) settings.refuseSaves(busyText);
+    // A replay plays with the recorded player's name and skins, in memory: watching one never
+    // touches the player's own records.
+    auto settingsStore =
+        watched ? std::make_unique<engine::SettingsStore>()
+                : std::make_unique<engine::SettingsStore>(paths.writableDataDir() + "/settings.txt",
+                                                          owner ? engine::SettingsStore::Access::Owner
+                                                                : engine::SettingsStore::Access::Guest);
+    engine::SettingsStore& settings = *settingsStore;
+    if (!owner && !watched) settings.refuseSaves(busyText);
+    if (watched) ApplyReplaySettings(*watched, settings);
     Counters::Sanitize(settings);
     GameWorld::setSettings(&settings);
     // Which services layer the facade will make: the desktop one, or a phone's for demonstration.
@@ -205,6 +228,15 @@ int main(int argc, char** argv) {
     // to the launch scene: the logo is up before the configuration, and with it the sign-in and
     // the first ad request, begins to load.
     if (!opts.scene.empty()) GameUtil::CreateLoaded();
+    if (watched) {
+        std::string why;
+        if (!ReplayFitsThisProgram(*watched, why)) {
+            std::fprintf(stderr, "suitstorm: %s: %s; not replayed\n", opts.replay.c_str(), why.c_str());
+            GameWorld::set(nullptr);
+            GameWorld::setSettings(nullptr);
+            return 1;
+        }
+    }
     if (opts.verbose)
         if (AudioManager* audio = AudioManager::Instance())
             audio->soundStarted().subscribe([](const AudioManager::SoundStarted& s) {
@@ -225,6 +257,14 @@ int main(int argc, char** argv) {
     match.fairBot = opts.fairBot;
     if (!opts.difficulty.empty()) match.difficulty = ParseDifficulty(opts.difficulty);
     match.overview = opts.overview;
+    ReplaySession& replays = ReplaySession::Get();
+    if (watched) {
+        ApplyReplayShape(*watched, match);
+        replays.PlayBack(*watched);
+    } else {
+        replays.RecordMatches(paths.writableDataDir() + "/replays", opts.record,
+                              opts.fairBot ? 2 : (opts.bot || opts.autoplay) ? 1 : 0, opts.width, opts.height);
+    }
     // A match's JSON line waits for the player to continue, since it carries the medals stored
     // then; a run that stops at the match's end, or ends before the player continues, prints it
     // with what is stored at that moment. Headless runs also tell a person, on standard error, how
@@ -255,6 +295,7 @@ int main(int argc, char** argv) {
     GameSceneMgr::OnMatchEnded = [&](GameSceneMgr& mgr, HeroDeadWay ending) {
         printPending();
         pending = MakeMatchReport(mgr, opts.seed, world.frameCount(), ending);
+        replays.MatchEnded(mgr, MatchReportJson(*pending));
         // The result display has just stored the match's records and medals.
         pending->medals = GameUICtr::Instance ? GameUICtr::Instance->medalsStored : 0;
         pending->totalMedals = settings.getInt(GameConsts::KEY_MEDAL, 0);
@@ -283,6 +324,10 @@ int main(int argc, char** argv) {
     }
 
     int limit = opts.frames >= 0 ? opts.frames : (opts.headless ? kHeadlessFrameLimit * std::max(1, opts.matches) : -1);
+    if (watched && opts.headless && opts.frames < 0)
+        limit = static_cast<int>(watched->frames.size()) + kReplayOverrunFrames;
+    std::optional<ReplayPlayer> player;
+    if (watched) player.emplace(world, !opts.headless);
     world.service<engine::DeviceInfo>().setConfiguredScreenSize(opts.width, opts.height);
     world.service<engine::Renderer>().setScreenSize(opts.width, opts.height);
     // The window opens where it was last closed (unless a size is asked for), with our icon.
@@ -296,7 +341,8 @@ int main(int argc, char** argv) {
                                               .width = opts.width,
                                               .height = opts.height,
                                               .iconPath = paths.shippedDataDir() + "/UI/icon.png",
-                                              .place = lastPlace});
+                                              .place = lastPlace,
+                                              .step = player ? player->stepper() : std::function<void(float)>()});
     if (!opts.headless && app.mode() != engine::App::Mode::Window) stopAtMatchEnd = opts.frames < 0;
     // Only when asked: the browser's page measures its own.
     if (opts.safeArea[0] || opts.safeArea[1] || opts.safeArea[2] || opts.safeArea[3])
@@ -337,11 +383,13 @@ int main(int argc, char** argv) {
             if (!pausedAsked && opts.pauseAt >= 0 && world.frameCount() >= static_cast<uint64_t>(opts.pauseAt))
                 if (PauseCtr* pause = PauseCtr::Instance; pause && pause->CanPause()) pausedAsked = pause->Pause();
             bool done = autoplay && autoplay->afterFrame();
-            return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty() || outputLost();
+            return done || (matchOver && stopAtMatchEnd) || !SceneAssetProblems().empty() || outputLost() ||
+                   (opts.verify && replays.playbackEnded());
         });
     printPending();
     if (mix) mix->finishOutput();
     if (outputLost()) code = 1;
+    if (opts.verify && code == 0) code = VerifyOutcome(*watched, replays, opts.replay, opts.verbose);
     if (autoplay && opts.headless && opts.matches > 0 && autoplay->arrivalsHome() < opts.matches && !outputLost()) {
         std::fprintf(stderr, "suitstorm: stopped after %d of %d matches\n", autoplay->arrivalsHome(), opts.matches);
         code = 1;  // not what was asked for
@@ -361,6 +409,7 @@ int main(int argc, char** argv) {
             settings.setInt(kWindowW, place.w);
             settings.setInt(kWindowH, place.h);
         }
+    replays.Reset();
 
     if (settings.dirty()) settings.save();
     // A headless run is a script's: one that meant to keep something and kept nothing has failed.

@@ -8,6 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Object.h"
 #include "engine/input/Input.h"
+#include "game/replay/MatchInput.h"
 #include "engine/physics/Physics2D.h"
 #include "engine/render/Animator.h"
 #include "engine/render/SpriteRenderer.h"
@@ -87,19 +88,20 @@ void Hero::_Update() {
 void Hero::MoveByMouse() {
     GameSceneMgr* mgr = GameSceneMgr::Instance;
     if (!mgr || !mgr->IsStarted() || isDead) return;
-    auto& input = world().service<engine::Input>();
+    // The finger as the match takes it (live from the pointer, or from a replay).
+    const replay::Finger& finger = world().service<MatchInput>().finger();
     // A touch that lands on the interface (or any touch while the loading cover is up) does not
     // steer; it stays ignored until it is lifted.
-    if (input.getMouseButtonDown(0)) {
-        _pressOnUI = InputUtil::CheckMouseOnUI();
+    if (finger.down) {
+        _pressOnUI = finger.onUI;
         if (!_pressOnUI) HandleMouseDown();
         return;
     }
-    if (input.getMouseButton(0)) {
+    if (finger.held) {
         if (_pressOnUI) return;
         if (!_isMouseDown) HandleMouseDown();
         HandleMouseMove();
-    } else if (input.getMouseButtonUp(0)) {
+    } else if (finger.up) {
         if (!_pressOnUI) HandleMouseUp();
         _pressOnUI = false;
     }
@@ -107,7 +109,7 @@ void Hero::MoveByMouse() {
 
 void Hero::HandleMouseDown() {
     _isMouseDown = true;
-    _mousePos = world().service<engine::Input>().mousePosition();
+    _mousePos = world().service<MatchInput>().position();
     _vel = {};
     if (GameSceneMgr* mgr = GameSceneMgr::Instance)
         if (engine::Object* t = mgr->tutorial.get()) t->setActive(false);
@@ -115,7 +117,7 @@ void Hero::HandleMouseDown() {
 
 void Hero::HandleMouseMove() {
     _isMoving = true;
-    engine::Vec2 mouse = world().service<engine::Input>().mousePosition();
+    engine::Vec2 mouse = world().service<MatchInput>().position();
     engine::Vec2 d = mouse - _mousePos;
     engine::Vec2 n = d.normalized();
     float k = d.magnitude();

@@ -26,6 +26,8 @@
 #include "game/scenes/GameSceneUI.h"
 #include "game/scenes/ScreenIntro.h"
 #include "game/scenes/SheetLoader.h"
+#include "game/replay/ReplaySession.h"
+#include "engine/core/Settings.h"
 #include "game/screens/GameUICtr.h"
 
 namespace {
@@ -159,6 +161,21 @@ void RegisterGameTemplates(World& world) {
 
 void BuildGameScene(World& w, engine::Scene&) {
     const GameSceneOptions& opt = CurrentGameSceneOptions();
+    {
+        replay::Header shape;
+        Difficulty level = opt.difficulty ? *opt.difficulty : StoredDifficulty(GameWorld::settings());
+        shape.difficulty = static_cast<uint8_t>(level == Difficulty::Easy ? 0 : level == Difficulty::Hard ? 2 : 1);
+        shape.aiCount = opt.aiCount;
+        shape.zone = opt.zone;
+        shape.initSoldierCount = opt.initSoldierCount;
+        shape.showHoleCount = opt.showHoleCount;
+        shape.overview = opt.overview;
+        engine::SettingsStore& settings = GameWorld::settings();
+        shape.heroSkin = settings.getString(GameConsts::KEY_HERO_SKIN_NO, "1");
+        shape.soldierSkin = settings.getString(GameConsts::KEY_SOLDIER_SKIN_NO, "1");
+        shape.playerName = settings.getString(GameConsts::KEY_USERNAME, "Player");
+        ReplaySession::Get().SceneBuilding(w, shape);
+    }
     RegisterGameTemplates(w);
     auto& renderer = w.service<engine::Renderer>();
     renderer.setSortingLayers({"Default", "Map", "Ground", "Character", "Effect", "Top"});
@@ -267,7 +284,10 @@ void BuildGameScene(World& w, engine::Scene&) {
     mgr->circleMask = &mask->transform();
     mgr->difficulty = opt.difficulty ? *opt.difficulty : StoredDifficulty(GameWorld::settings());
 
-    if (opt.bot && opt.fairBot)
+    w.createObject("ReplayWatch")->addComponent<ReplayWatch>();
+    // A replay steers by its recording alone.
+    if (ReplaySession::Get().playing()) {
+    } else if (opt.bot && opt.fairBot)
         w.createObject("FairBot")->addComponent<FairBot>();
     else if (opt.bot)
         w.createObject("PlayerBot")->addComponent<PlayerBot>();
