@@ -21,7 +21,8 @@ struct Hasher {
         h = replay::Fnv1a(std::string_view(b, sizeof(T)), h);
     }
     void add(const std::string& s) {
-        add(s.size());
+        // A fixed width: size_t is 4 bytes in the browser build and 8 on the desktop.
+        add(static_cast<uint64_t>(s.size()));
         h = replay::Fnv1a(s, h);
     }
     void add(engine::Vec3 v) {
