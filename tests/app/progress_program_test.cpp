@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -150,6 +151,12 @@ TEST(ProgressProgram, AFailedSaveIsReportedNeverAsSuccess) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // The case run as nobody needs a checkout nobody may read (not one under a private folder).
+        if (!c.prefix.empty() &&
+            std::system((c.prefix + " test -r '" + std::string(SUITSTORM_SOURCE_DATA_DIR) + "/GameConfig.json'").c_str()) != 0) {
+            std::cout << "[ skipped  ] " << c.what << ": user nobody cannot read " << SUITSTORM_SOURCE_DATA_DIR << "\n";
+            continue;
+        }
         TempDir dir;
         const std::string data = c.make(dir.path);
         Outcome r = run(dir.path, data, kMatch, c.prefix);
